@@ -1,0 +1,1 @@
+# Windows-only additions to the targets defined above (static plugins of a static Qt).
