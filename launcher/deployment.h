@@ -1,0 +1,18 @@
+#pragma once
+
+class QString;
+
+// Where a model's application is deployed and where it comes from. Paths are plain
+// concatenations; the folder ends with a slash.
+QString deploymentFolder();
+QString deployedPath(const QString &folder, const QString &model);
+QString heldExecutable(const QString &model);
+
+// Creates the folder with its missing parents when nothing stands at its path, and writes
+// whether that worked to the debug output. Nothing else comes of a failure.
+void ensureFolder(const QString &folder);
+
+// Puts the held executable at the target path when nothing is there or what is there differs
+// from it; a stale file that cannot be removed stays as it is. Failures are not reported: they
+// show when the deployed file is started.
+void deployExecutable(const QString &heldPath, const QString &targetPath);
