@@ -195,9 +195,8 @@ void tst_SetLanguage::translationFileThroughLconvert()
     QStringList contexts;
     QList<Message> found;
     int comments = 0;
-    QString context;
-    while (!xml.atEnd()) {
-        if (!xml.readNextStartElement())
+    while (xml.readNext() != QXmlStreamReader::Invalid && !xml.atEnd()) {
+        if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("TS")) {
             language = xml.attributes().value(QLatin1String("language")).toString();
