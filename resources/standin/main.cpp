@@ -30,9 +30,10 @@ int main(int argc, char *argv[])
     name->setFont(nameFont);
     layout->addWidget(name);
 
-    layout->addWidget(new QLabel(QStringLiteral("Stand-in tuning application, started as:"), &window));
-    auto *path = new QLabel(givenPath.isEmpty() ? QStringLiteral("(no path given)") : givenPath,
-                            &window);
+    layout->addWidget(
+        new QLabel(QStringLiteral("Stand-in tuning application, started as:"), &window));
+    auto *path
+        = new QLabel(givenPath.isEmpty() ? QStringLiteral("(no path given)") : givenPath, &window);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(path);
 
