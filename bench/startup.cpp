@@ -1,0 +1,260 @@
+#include "bench/startup.h"
+
+#include "bench/process.h"
+#include "bench/report.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Bench {
+
+namespace {
+
+constexpr int windowWidth = 954;
+constexpr int windowHeight = 586;
+
+// A window can vanish or change between two requests; such errors only mean "not yet".
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+class VirtualDisplay
+{
+public:
+    ~VirtualDisplay() { endProcess(pid); }
+
+    // Xvfb picks a free display number itself and writes it once it accepts clients. The root
+    // window is black, so a window that nothing has been drawn into yet reads as black.
+    bool start()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                     "-br", "-nolisten", "tcp", "-noreset"});
+        close(fds[1]);
+        std::string number;
+        pollfd wait = {fds[0], POLLIN, 0};
+        while (pid > 0 && poll(&wait, 1, 10000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty())
+            return false;
+        name = ":" + number;
+        return true;
+    }
+
+    pid_t pid = -1;
+    std::string name;
+};
+
+// Watches the X server from outside: finds a process's top-level window by its _NET_WM_PID and
+// tells when the window is mapped and holds anything but the black that shows before painting.
+class FrameProbe
+{
+public:
+    ~FrameProbe()
+    {
+        if (image)
+            XDestroyImage(image);
+        if (shm.shmaddr) {
+            XShmDetach(display, &shm);
+            shmdt(shm.shmaddr);
+        }
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    bool open(const std::string &name)
+    {
+        display = XOpenDisplay(name.c_str());
+        if (!display)
+            return false;
+        XSetErrorHandler(ignoreXError);
+        pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+        const int screen = DefaultScreen(display);
+        if (!XShmQueryExtension(display))
+            return true;
+        image = XShmCreateImage(display, DefaultVisual(display, screen),
+                                unsigned(DefaultDepth(display, screen)), ZPixmap, nullptr, &shm,
+                                windowWidth, windowHeight);
+        if (!image)
+            return true;
+        shm.shmid
+            = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * image->height, IPC_CREAT | 0600);
+        shm.shmaddr = image->data = static_cast<char *>(shmat(shm.shmid, nullptr, 0));
+        shm.readOnly = False;
+        XShmAttach(display, &shm);
+        XSync(display, False);
+        shmctl(shm.shmid, IPC_RMID, nullptr); // freed once both sides have detached
+        return true;
+    }
+
+    Window windowOf(pid_t pid)
+    {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+            return 0;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            Atom type;
+            int format;
+            unsigned long items, rest;
+            unsigned char *data = nullptr;
+            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                                   &format, &items, &rest, &data)
+                    == Success
+                && data && items == 1 && format == 32
+                && pid_t(*reinterpret_cast<unsigned long *>(data)) == pid) {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display, children[i], &attributes)
+                    && attributes.width == windowWidth && attributes.height == windowHeight)
+                    found = children[i];
+            }
+            if (data)
+                XFree(data);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    bool painted(Window window)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, window, &attributes)
+            || attributes.map_state != IsViewable)
+            return false;
+        XImage *grabbed = nullptr;
+        if (image) {
+            if (!XShmGetImage(display, window, image, 0, 0, AllPlanes))
+                return false;
+            grabbed = image;
+        } else {
+            grabbed
+                = XGetImage(display, window, 0, 0, windowWidth, windowHeight, AllPlanes, ZPixmap);
+            if (!grabbed)
+                return false;
+        }
+        bool any = false;
+        for (int y = 0; y < windowHeight && !any; ++y) {
+            for (int x = 0; x < windowWidth && !any; ++x)
+                any = (XGetPixel(grabbed, x, y) & 0xffffff) != 0;
+        }
+        if (grabbed != image)
+            XDestroyImage(grabbed);
+        return any;
+    }
+
+private:
+    Display *display = nullptr;
+    Atom pidAtom = 0;
+    XImage *image = nullptr;
+    XShmSegmentInfo shm = {};
+};
+
+struct Run
+{
+    double firstFrameMs = -1;
+    long peakKiB = 0;
+};
+
+// Long enough for the launcher's delayed button style sheet to be in the memory peak.
+constexpr unsigned settleMs = 400;
+
+Run startOnce(FrameProbe &probe, const std::string &program, const Strings &environment)
+{
+    Run run;
+    const double start = nowMs();
+    const pid_t pid = spawn({program}, &environment);
+    if (pid < 0)
+        return run;
+    Window window = 0;
+    while (nowMs() - start < 15000) {
+        int status;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return run;
+        if (!window)
+            window = probe.windowOf(pid);
+        if (window && probe.painted(window)) {
+            run.firstFrameMs = nowMs() - start;
+            break;
+        }
+        usleep(500);
+    }
+    usleep(settleMs * 1000);
+    run.peakKiB = peakResidentKiB(pid);
+    endProcess(pid);
+    return run;
+}
+
+} // namespace
+
+bool measureStartup(const StartupPrograms &programs)
+{
+    if (programs.launcher.empty() || access(programs.launcher.c_str(), X_OK) != 0) {
+        printNote("start-up: no launcher executable at '" + programs.launcher + "'");
+        return false;
+    }
+    VirtualDisplay display;
+    if (!display.start()) {
+        printNote("start-up: Xvfb could not be started");
+        return false;
+    }
+    FrameProbe probe;
+    if (!probe.open(display.name)) {
+        printNote("start-up: cannot connect to the virtual display " + display.name);
+        return false;
+    }
+    const Strings environment
+        = environmentWith({"DISPLAY=" + display.name, "QT_QPA_PLATFORM=xcb",
+                           "HOME=" + programs.home, "XDG_CONFIG_HOME=" + programs.home + "/.config",
+                           "XDG_DATA_HOME", "XDG_CACHE_HOME", "WAYLAND_DISPLAY"});
+
+    std::vector<double> launcherMs, bareMs, launcherKiB, bareKiB;
+    const std::string programsInOrder[2] = {programs.launcher, programs.bareWindow};
+    // One unmeasured start of each warms the page cache and the font cache for both.
+    for (const std::string &program : programsInOrder) {
+        if (startOnce(probe, program, environment).firstFrameMs < 0) {
+            printNote("start-up: no painted window from " + program);
+            return false;
+        }
+    }
+    for (int i = 0; i < programs.repetitions; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const bool launcherTurn = (i + k) % 2 == 0;
+            const Run run = startOnce(probe, launcherTurn ? programs.launcher : programs.bareWindow,
+                                      environment);
+            if (run.firstFrameMs < 0) {
+                printNote("start-up: a start showed no painted window");
+                return false;
+            }
+            (launcherTurn ? launcherMs : bareMs).push_back(run.firstFrameMs);
+            (launcherTurn ? launcherKiB : bareKiB).push_back(double(run.peakKiB));
+        }
+    }
+    printFigure("start-up to first painted frame", median(launcherMs), median(bareMs), "ms", 1.3);
+    printFigure("start-up peak resident memory", median(launcherKiB) / 1024, median(bareKiB) / 1024,
+                "MiB");
+    return true;
+}
+
+} // namespace Bench
