@@ -3,7 +3,10 @@
 # on a virtual X display, driven with real X input as a person would.
 # Usage: wine_end_to_end.sh <Korvalis.exe> <our tasklist.exe> <folder of the held executables>
 #                           [folder for screenshots]
+# OBJDUMP and OBJCOPY name the MinGW binutils when they are not the x86_64-w64-mingw32 ones.
 set -euo pipefail
+objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
+objcopy=${OBJCOPY:-x86_64-w64-mingw32-objcopy}
 
 launcher_exe=$(realpath "$1")
 lister_exe=$(realpath "$2")
@@ -128,6 +131,13 @@ dos_read_only() {
     [[ $out =~ ^[A-Z\ ]+$ && $out == *R* ]]
 }
 
+# The lister leaves a mark beside itself when it runs.
+only_system_lister_ran() {
+    [[ ! -e $work/tasklist.ran ]] || fail "the tasklist.exe in the launcher's current folder ran"
+    [[ ! -e $install/tasklist.ran ]] || fail "the tasklist.exe beside the launcher ran"
+    [[ -e $system/tasklist.ran ]] || fail "the system folder's tasklist did not run"
+}
+
 windows_path() { printf 'C:\\users\\%s\\Documents\\KORVALIS_APP\\%s' "$user" "$1"; }
 
 click_model() {
@@ -165,6 +175,25 @@ wait "$localedef_pid" || true
 # Only Wine's programs run in it: bash itself cannot load a locale from LOCPATH.
 chinese=(env "LOCPATH=$tmp/locale" LC_ALL=zh_CN.UTF-8)
 
+step "the executable: GUI subsystem, the system's DLLs only, icon group and version record"
+system=$WINEPREFIX/drive_c/windows/system32
+headers=$("$objdump" -p "$launcher_exe")
+grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "Korvalis.exe is not a GUI executable"
+# A fresh system folder of Wine holds the DLLs that come with Windows.
+while read -r dll; do
+    [[ -e $system/${dll,,} ]] || fail "Korvalis.exe needs $dll, which is not a system DLL"
+done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+grep -q 'name: .*: IDI_ICON1,' <<<"$headers" || fail "Korvalis.exe has no icon group IDI_ICON1"
+"$objcopy" -O binary --only-section=.rsrc "$launcher_exe" "$tmp/rsrc.bin"
+# The fixed part of the version record: its signature, then file and product version 1.0.0.1.
+od -An -tx1 -v "$tmp/rsrc.bin" | tr -d ' \n' \
+        | grep -q 'bd04effe0000010000000100010000000000010001000000' \
+        || fail "Korvalis.exe has no version record with file and product version 1.0.0.1"
+strings -el "$tmp/rsrc.bin" >"$tmp/rsrc.txt"
+for text in 080404b0 FileVersion ProductVersion 1.0.0.1 Korvalis.exe; do
+    grep -qxF "$text" "$tmp/rsrc.txt" || fail "the version record lacks \"$text\""
+done
+
 user=
 for dir in "$WINEPREFIX"/drive_c/users/*; do
     [[ $(basename "$dir") == Public ]] || user=$(basename "$dir")
@@ -180,7 +209,6 @@ target_of() { printf 'C:/users/%s/Documents/KORVALIS_APP/%s.exe' "$user" "$1"; }
 
 # Our lister in the system folder, and one copy each where Windows would look first for a bare
 # "tasklist": beside the launcher and in its current folder. Only the first may ever run.
-system=$WINEPREFIX/drive_c/windows/system32
 cp "$lister_exe" "$system/tasklist.exe"
 : >"$system/tasklist.txt"
 install=$WINEPREFIX/drive_c/Korvalis
@@ -212,7 +240,7 @@ pid=$(model_pids RK40 | head -n 1)
 mapfile -t args < <(arguments_of "$pid")
 [[ ${#args[@]} == 2 && ${args[1]} == "$(target_of RK40)" ]] \
         || fail "RK40 started with the arguments [${args[*]:1}], not [$(target_of RK40)]"
-[[ -e $system/tasklist.ran ]] || fail "the system folder's tasklist did not run"
+only_system_lister_ran
 end_model RK40
 
 step "RK40: a stale read-only file is replaced by the held one"
@@ -247,7 +275,6 @@ close_box 错误
 ! model_running RK70 || fail "RK70 was started"
 
 step "no tasklist but the system folder's ran"
-[[ ! -e $work/tasklist.ran ]] || fail "the tasklist.exe in the launcher's current folder ran"
-[[ ! -e $install/tasklist.ran ]] || fail "the tasklist.exe beside the launcher ran"
+only_system_lister_ran
 
 step "passed"
