@@ -1,0 +1,296 @@
+#include "launcher/deployment.h"
+#include "launcher/filedigest.h"
+
+#include "debuglines.h"
+#include "filestate.h"
+#include "testhome.h"
+#include "testmain.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+class tst_Deployment : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void paths();
+    void heldExecutablesArePresent();
+
+    void digest_data();
+    void digest();
+    void digestOfWhatCannotBeRead();
+    void digestOfAHeldExecutable();
+
+    void folder_data();
+    void folder();
+
+    void deploy_data();
+    void deploy();
+    void identicalFileIsLeftAlone_data();
+    void identicalFileIsLeftAlone();
+    void folderAtTheTargetPathStays();
+    void otherModelsAreNotTouched();
+    void failedCopyLeavesNothing();
+
+private:
+    std::unique_ptr<TestHome> home;
+};
+
+void tst_Deployment::init()
+{
+    home = std::make_unique<TestHome>();
+    QVERIFY(home->isValid());
+}
+
+void tst_Deployment::cleanup()
+{
+    home.reset();
+}
+
+void tst_Deployment::paths()
+{
+    QCOMPARE(deploymentFolder(), home->documents() + "/KORVALIS_APP/");
+    QCOMPARE(deployedPath(deploymentFolder(), "RK50"),
+             home->documents() + "/KORVALIS_APP/RK50.exe");
+    QCOMPARE(deployedPath("/x/", "RK70"), QStringLiteral("/x/RK70.exe"));
+    QCOMPARE(heldExecutable("RK50"), QStringLiteral(":/exe/RK50.exe"));
+}
+
+void tst_Deployment::heldExecutablesArePresent()
+{
+    for (const char *model : {"RK40", "RK50", "RK70"})
+        QVERIFY2(QFile::exists(heldExecutable(QLatin1String(model))), model);
+}
+
+void tst_Deployment::digest_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty") << QByteArray() << "d41d8cd98f00b204e9800998ecf8427e";
+    QTest::newRow("abc") << QByteArray("abc") << "900150983cd24fb0d6963f7d28e17f72";
+    QTest::newRow("sentence") << QByteArray("The quick brown fox jumps over the lazy dog")
+                              << "9e107d9d372bb6826bd81d3542a419d6";
+
+    // Longer than any read buffer, with zero bytes in it.
+    QByteArray large;
+    for (int i = 0; i < 300000; ++i)
+        large.append(char(i * 7 % 256));
+    QTest::newRow("large") << large
+                           << QString::fromLatin1(
+                                  QCryptographicHash::hash(large, QCryptographicHash::Md5).toHex());
+}
+
+void tst_Deployment::digest()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+
+    const QString file = home->path() + "/file";
+    QVERIFY(writeFile(file, content, 0444));
+    QCOMPARE(md5OfFile(file), expected);
+}
+
+void tst_Deployment::digestOfWhatCannotBeRead()
+{
+    const QString empty = QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
+    QCOMPARE(md5OfFile(home->path() + "/missing"), empty);
+    QCOMPARE(md5OfFile(home->path()), empty);
+}
+
+void tst_Deployment::digestOfAHeldExecutable()
+{
+    const QString held = heldExecutable("RK70");
+    const QByteArray bytes = contentOf(held);
+    QVERIFY(!bytes.isEmpty());
+    QCOMPARE(md5OfFile(held),
+             QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
+}
+
+void tst_Deployment::folder_data()
+{
+    QTest::addColumn<QString>("plainFile"); // made a plain file first, relative to HOME
+    QTest::addColumn<bool>("createFolderFirst");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("folderAfter");
+
+    QTest::newRow("nothing there yet")
+        << "" << false << QStringList{"新建目录是否成功 true"} << true;
+    QTest::newRow("folder exists") << "" << true << QStringList() << true;
+    QTest::newRow("plain file at the folder's path")
+        << "Documents/KORVALIS_APP" << false << QStringList() << false;
+    QTest::newRow("plain file where Documents should be")
+        << "Documents" << false << QStringList{"新建目录是否成功 false"} << false;
+}
+
+void tst_Deployment::folder()
+{
+    QFETCH(QString, plainFile);
+    QFETCH(bool, createFolderFirst);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, folderAfter);
+
+    const QString folder = deploymentFolder();
+    if (!plainFile.isEmpty()) {
+        QVERIFY(QDir(home->path()).mkpath(QFileInfo(plainFile).path()));
+        QVERIFY(writeFile(home->path() + '/' + plainFile, "not a folder", 0644));
+    }
+    if (createFolderFirst)
+        QVERIFY(QDir().mkpath(folder));
+
+    DebugLines debug;
+    ensureFolder(folder);
+
+    QCOMPARE(debug.lines(), lines);
+    QCOMPARE(QFileInfo(folder).isDir(), folderAfter);
+    if (!plainFile.isEmpty())
+        QCOMPARE(contentOf(home->path() + '/' + plainFile), QByteArray("not a folder"));
+}
+
+void tst_Deployment::deploy_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QByteArray>("content"); // "<half>" stands for the first half of the held one
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("missing") << false << QByteArray() << 0;
+    QTest::newRow("other version") << true << QByteArray("MZ another version") << 0555;
+    QTest::newRow("truncated") << true << QByteArray("<half>") << 0555;
+    QTest::newRow("empty") << true << QByteArray() << 0555;
+    QTest::newRow("read-only and different") << true << QByteArray("MZ old") << 0444;
+    QTest::newRow("writable and different") << true << QByteArray("MZ old") << 0644;
+    QTest::newRow("no permissions and different") << true << QByteArray("MZ old") << 0000;
+}
+
+// Whatever stood there, the result is a byte-for-byte copy, read-only and executable.
+void tst_Deployment::deploy()
+{
+    QFETCH(bool, present);
+    QFETCH(QByteArray, content);
+    QFETCH(int, mode);
+
+    const QString held = heldExecutable("RK40");
+    const QByteArray heldBytes = contentOf(held);
+    QVERIFY(!heldBytes.isEmpty());
+    const QString folder = deploymentFolder();
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = deployedPath(folder, "RK40");
+    if (present) {
+        if (content == "<half>")
+            content = heldBytes.left(heldBytes.size() / 2);
+        QVERIFY(writeFile(target, content, mode));
+    }
+
+    deployExecutable(held, target);
+
+    QCOMPARE(contentOf(target), heldBytes);
+    QCOMPARE(modeOf(target), QStringLiteral("555"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"RK40.exe"});
+}
+
+void tst_Deployment::identicalFileIsLeftAlone_data()
+{
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("as deployed") << 0555;
+    QTest::newRow("writable") << 0644;
+}
+
+// Equal digests: no rewrite and no permission change, whatever the permissions are.
+void tst_Deployment::identicalFileIsLeftAlone()
+{
+    QFETCH(int, mode);
+
+    const QString held = heldExecutable("RK50");
+    const QString folder = deploymentFolder();
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = deployedPath(folder, "RK50");
+    QVERIFY(writeFile(target, contentOf(held), mode));
+    const FileState before = stateOf(target);
+
+    deployExecutable(held, target);
+
+    QVERIFY(stateOf(target) == before);
+    QCOMPARE(modeOf(target), QString::number(mode, 8));
+}
+
+// A stale entry that cannot be removed stays as it was, and nothing is copied beside it.
+void tst_Deployment::folderAtTheTargetPathStays()
+{
+    const QString folder = deploymentFolder();
+    const QString target = deployedPath(folder, "RK70");
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(writeFile(target + "/inside", "kept", 0644));
+    const FileState before = stateOf(target);
+
+    deployExecutable(heldExecutable("RK70"), target);
+
+    // Making it writable touches its change time only.
+    const FileState after = stateOf(target);
+    QVERIFY(QFileInfo(target).isDir());
+    QCOMPARE(after.inode, before.inode);
+    QCOMPARE(after.mode, before.mode);
+    QCOMPARE(after.modified.tv_nsec, before.modified.tv_nsec);
+    QCOMPARE(after.modified.tv_sec, before.modified.tv_sec);
+    QCOMPARE(contentOf(target + "/inside"), QByteArray("kept"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"RK70.exe"});
+}
+
+void tst_Deployment::otherModelsAreNotTouched()
+{
+    const QString folder = deploymentFolder();
+    QVERIFY(QDir().mkpath(folder));
+    const QString rk50 = deployedPath(folder, "RK50");
+    const QString rk70 = deployedPath(folder, "RK70");
+    QVERIFY(writeFile(rk50, contentOf(heldExecutable("RK50")), 0555));
+    QVERIFY(writeFile(rk70, "an old RK70", 0444));
+    const FileState rk50Before = stateOf(rk50);
+    const FileState rk70Before = stateOf(rk70);
+
+    const QString rk40 = deployedPath(folder, "RK40");
+    deployExecutable(heldExecutable("RK40"), rk40);
+    QVERIFY(writeFile(rk40, "changed by hand", 0444));
+    deployExecutable(heldExecutable("RK40"), rk40);
+
+    QCOMPARE(contentOf(rk40), contentOf(heldExecutable("RK40")));
+    QVERIFY(stateOf(rk50) == rk50Before);
+    QVERIFY(stateOf(rk70) == rk70Before);
+    QCOMPARE(contentOf(rk70), QByteArray("an old RK70"));
+}
+
+void tst_Deployment::failedCopyLeavesNothing()
+{
+    const QString folder = deploymentFolder();
+    QVERIFY(QDir().mkpath(folder));
+
+    const QString missingHeld = deployedPath(folder, "RK99");
+    deployExecutable(heldExecutable("RK99"), missingHeld);
+    QVERIFY(!QFile::exists(missingHeld));
+
+    const QString noFolder = home->documents() + "/missing/RK40.exe";
+    deployExecutable(heldExecutable("RK40"), noFolder);
+    QVERIFY(!QFile::exists(noFolder));
+
+    // A stale file that was removed is not left half-replaced when the copy fails.
+    const QString stale = deployedPath(folder, "RK98");
+    QVERIFY(writeFile(stale, "stale", 0444));
+    deployExecutable(heldExecutable("RK98"), stale);
+    QVERIFY(!QFile::exists(stale));
+
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    QVERIFY(QFileInfo(folder).isDir());
+}
+
+KORVALIS_TEST_MAIN(tst_Deployment)
+#include "tst_deployment.moc"
