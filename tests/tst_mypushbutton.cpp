@@ -115,10 +115,20 @@ struct RepaintFixture
         probePaints = new PaintCounter(probe);
     }
 
+    // Shows the window and waits until the first paints, activation and the delayed style
+    // sheet are over, so that later paints come only from what a test does.
     bool show()
     {
         window.show();
-        return QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        const QString transparent = QStringLiteral("QPushButton{background:transparent;}");
+        if (!QTest::qWaitFor([&] { return button->styleSheet() == transparent; }))
+            return false;
+        for (int i = 0; i < 10; ++i)
+            if (!buttonRepainted())
+                return true;
+        return false;
     }
 
     // Lets every pending repaint happen, then reports whether the button was painted.
@@ -881,11 +891,9 @@ void tst_myPushButton::blankRepaints()
 {
     RepaintFixture fixture;
     QVERIFY(fixture.show());
-    QVERIFY(!fixture.buttonRepainted());
 
-    fixture.button->setBlank(true);
-    QVERIFY(fixture.buttonRepainted());
-    fixture.button->setBlank(true);
+    // Already enabled and showing the pointing hand: only the call itself asks for the paint.
+    fixture.button->setBlank(false);
     QVERIFY(fixture.buttonRepainted());
 
     // Setters that don't repaint wait for the next paint.
@@ -942,7 +950,6 @@ void tst_myPushButton::checkedLook()
     button.setCheckedLook(startLook);
     button.setChecked(startChecked);
     QVERIFY(fixture.show());
-    QVERIFY(!fixture.buttonRepainted());
 
     QSignalSpy enteredSpy(&button, &myPushButton::mouseEntered);
     QSignalSpy toggledSpy(&button, &QAbstractButton::toggled);

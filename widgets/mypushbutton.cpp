@@ -15,8 +15,6 @@ myPushButton::myPushButton(QWidget *parent)
       checkedLook(false),
       frameVisible(false),
       buttonData(0),
-      normalText(QLatin1String("")),
-      checkedText(QLatin1String("")),
       normalColor(QStringLiteral("#000")),
       hoverColor(QStringLiteral("#F00")),
       checkedColor(QStringLiteral("#FFF")),
@@ -221,8 +219,8 @@ void myPushButton::paintEvent(QPaintEvent *event)
         return;
 
     QPainter painter(this);
-    // The top edge is twice textTop, and with textBottom 0 the rectangle reaches one row below
-    // the button: texts laid out for these pictures rely on both.
+    // Twice textTop, and one row below the button when textBottom is 0: the text offsets that
+    // callers use are tuned to this geometry.
     textRect.setCoords(textLeft, 2 * textTop, textLeft + width() - textRight - 1,
                        textBottom != 0 ? textBottom : height());
 
