@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -210,34 +211,55 @@ bool measureLaunchStep(MainWindow &window, int repetitions)
     // The first click deploys afresh, so that what is started is the launcher's own copy.
     QFile::remove(target);
 
+    // The started model applications inherit this; their platform's warnings would only clutter
+    // the figures.
+    const QByteArray rules = qgetenv("QT_LOGGING_RULES");
+    qputenv("QT_LOGGING_RULES", "*.warning=false");
     std::vector<double> launcherStart, referenceStart;
-    int blocked = 0;
-    for (int i = 0; i <= repetitions && blocked < 5; ++i) {
+    int dropped = 0;
+    QString lastBox;
+    const double deadline = nowMs() + 90000;
+    // Other programs on this machine may run a model application now and then; a round counts
+    // only when neither side met one.
+    for (int i = 0; i <= repetitions && dropped < 20 && nowMs() < deadline;) {
+        while (referenceRunningCheck(lister) && nowMs() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        double ms[2] = {-1, -1};
         for (int k = 0; k < 2; ++k) {
             const bool launcherTurn = (i + k) % 2 == 0;
-            double ms;
             if (launcherTurn) {
                 const Launch launch = launchOnce(button, target);
-                blocked += launch.blocked;
                 if (launch.blocked)
-                    printNote("launch step: the launcher said \"" + launch.box.toStdString()
-                              + "\"");
-                ms = launch.ms;
+                    lastBox = launch.box;
+                ms[0] = launch.ms;
             } else {
-                ms = referenceLaunchOnce(lister, target);
-                blocked += ms < 0;
+                ms[1] = referenceLaunchOnce(lister, target);
             }
-            if (i > 0 && ms >= 0)
-                (launcherTurn ? launcherStart : referenceStart).push_back(ms);
         }
+        if (ms[0] < 0 || ms[1] < 0) {
+            ++dropped;
+            continue;
+        }
+        if (i > 0) {
+            launcherStart.push_back(ms[0]);
+            referenceStart.push_back(ms[1]);
+        }
+        ++i;
     }
-    if (launcherStart.empty() || referenceStart.empty()) {
-        printNote("launch step: not measured; a model application ran on this machine throughout");
+    if (rules.isNull())
+        qunsetenv("QT_LOGGING_RULES");
+    else
+        qputenv("QT_LOGGING_RULES", rules);
+    if (dropped) {
+        printNote("launch step: " + std::to_string(dropped)
+                  + " rounds dropped while a model application ran on this machine"
+                  + (lastBox.isEmpty() ? std::string()
+                                       : "; the launcher said \"" + lastBox.toStdString() + "\""));
+    }
+    if (launcherStart.empty()) {
+        printNote("launch step: not measured");
         return true;
     }
-    if (blocked)
-        printNote("launch step: " + std::to_string(blocked)
-                  + " rounds dropped while another model application ran on this machine");
     printFigure("launch step to started process", median(launcherStart), median(referenceStart),
                 "ms");
     return true;

@@ -29,10 +29,11 @@
 
 namespace {
 
-// The launcher's debug line on creating its folder would only clutter the figures.
+// The launcher's debug line on creating its folder, and the offscreen platform's note that it
+// cannot fix a window's size, would only clutter the figures.
 void dropDebugOutput(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    if (type != QtDebugMsg)
+    if (type != QtDebugMsg && !message.contains(QLatin1String("propagateSizeHints")))
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
