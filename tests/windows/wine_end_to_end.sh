@@ -126,7 +126,7 @@ started_or_failed() { model_running "$1" || box_shown 错误; }
 # A read-only attribute as Windows programs see it: the letters that attrib prints before the path.
 dos_read_only() {
     local out
-    out=$("${chinese[@]}" wine attrib "$(windows_path "$1")" 2>/dev/null | tr -d '\r')
+    out=$(timeout 30 "${chinese[@]}" wine attrib "$(windows_path "$1")" 2>/dev/null | tr -d '\r')
     out=${out%%C:\\*}
     [[ $out =~ ^[A-Z\ ]+$ && $out == *R* ]]
 }
@@ -143,7 +143,7 @@ windows_path() { printf 'C:\\users\\%s\\Documents\\KORVALIS_APP\\%s' "$user" "$1
 click_model() {
     local index=$1
     # The model buttons are 136 x 44 at x = 185 + 225 i, y = 510 in the window.
-    xdotool mousemove --window "$main" $((185 + 225 * index + 68)) 532 sleep 0.1 click 1
+    xdotool mousemove --window "$main" $((185 + 225 * index + 68)) 532 click 1
 }
 
 close_box() {
@@ -164,12 +164,18 @@ localedef_pid=$!
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
+
+step "making the Wine prefix"
+# Made without a display, which is quicker. Its services are then ended, so that the launcher
+# starts them afresh: a start while they shut down waits ten seconds for one of them.
+timeout 120 env -u DISPLAY wineboot --init >"$tmp/wineboot.log" 2>&1 \
+        || fail "wineboot failed: $(cat "$tmp/wineboot.log")"
+wineserver -k || true
+wineserver -w
+
 wait_for 20 test -s "$tmp/display" || fail "Xvfb did not start"
 DISPLAY=":$(head -n 1 "$tmp/display")"
 export DISPLAY
-
-step "making the Wine prefix"
-wineboot --init >"$tmp/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$tmp/wineboot.log")"
 wait "$localedef_pid" || true
 [[ -e $tmp/locale/zh_CN.UTF-8/LC_CTYPE ]] || fail "no zh_CN locale: $(cat "$tmp/localedef.log")"
 # Only Wine's programs run in it: bash itself cannot load a locale from LOCPATH.
