@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -41,6 +42,7 @@ private:
     void makeWindow();
     void click(const QString &model);
     QLabel *notice() const;
+    QTimer *waitTimer() const;
     QString target(const QString &model) const;
     void expectStarted(const QString &model, qint64 *pid);
 
@@ -87,6 +89,11 @@ QLabel *tst_Launch::notice() const
     return window->findChild<QLabel *>(QStringLiteral("label_waiting"));
 }
 
+QTimer *tst_Launch::waitTimer() const
+{
+    return window->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 QString tst_Launch::target(const QString &model) const
 {
     return home->deploymentFolder() + model + QStringLiteral(".exe");
@@ -127,6 +134,13 @@ void tst_Launch::firstClickDeploysAndStarts()
     expectStarted("RK40", &pid);
     QVERIFY(boxes.seen().isEmpty());
     QCOMPARE(QDir(home->deploymentFolder()).entryList(QDir::Files), QStringList{"RK40.exe"});
+
+    // The step started the window's timer; its first timeout stops it.
+    QTimer *timer = waitTimer();
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 10000);
+    QVERIFY(notice()->isHidden());
 
     endProcess(pid);
     QVERIFY(processEnded(pid));
@@ -372,6 +386,7 @@ void tst_Launch::timeoutHidesTheNoticeWhileABoxIsOpen()
     QVERIFY(!boxes.seen().first().closeWhenHeldAtOpen);
     QCOMPARE(boxes.forcedCount(), 0);
     QVERIFY(notice()->isHidden());
+    QVERIFY(!waitTimer()->isActive());
 }
 
 KORVALIS_TEST_MAIN(tst_Launch)
