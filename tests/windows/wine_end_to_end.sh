@@ -69,8 +69,8 @@ wait_for() {
     done
 }
 
-# The Wine process list text of one process: its argument vector, one per line, without the
-# padding Wine leaves behind it.
+# A process's arguments as Wine shows them (the Windows command line split up), one per line,
+# without the empty padding that follows them.
 arguments_of() {
     local entry
     local -a entries=()
@@ -242,8 +242,9 @@ click_model 0
 wait_for 30 model_running RK40 || fail "RK40 was not started"
 cmp -s "$held/RK40.exe" "$deployed/RK40.exe" || fail "the deployed RK40.exe differs from the held one"
 dos_read_only RK40.exe || fail "the deployed RK40.exe lacks the read-only attribute"
-pid=$(model_pids RK40 | head -n 1)
-mapfile -t args < <(arguments_of "$pid")
+mapfile -t pids < <(model_pids RK40)
+((${#pids[@]} == 1)) || fail "RK40 was started ${#pids[@]} times"
+mapfile -t args < <(arguments_of "${pids[0]}")
 [[ ${#args[@]} == 2 && ${args[1]} == "$(target_of RK40)" ]] \
         || fail "RK40 started with the arguments [${args[*]:1}], not [$(target_of RK40)]"
 only_system_lister_ran
