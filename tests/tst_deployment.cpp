@@ -104,6 +104,10 @@ void tst_Deployment::digestOfWhatCannotBeRead()
     const QString empty = QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
     QCOMPARE(md5OfFile(home->path() + "/missing"), empty);
     QCOMPARE(md5OfFile(home->path()), empty);
+    const QString socket = home->path() + "/socket";
+    QVERIFY(makeSocketFile(socket));
+    QVERIFY(QFile::exists(socket));
+    QCOMPARE(md5OfFile(socket), empty);
 }
 
 void tst_Deployment::digestOfAHeldExecutable()
@@ -158,7 +162,9 @@ void tst_Deployment::folder()
 void tst_Deployment::deploy_data()
 {
     QTest::addColumn<bool>("present");
-    QTest::addColumn<QByteArray>("content"); // "<half>" stands for the first half of the held one
+    // "<half>" stands for the first half of the held one, "<socket>" for an entry that cannot be
+    // opened for reading at all.
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("mode");
 
     QTest::newRow("missing") << false << QByteArray() << 0;
@@ -168,6 +174,7 @@ void tst_Deployment::deploy_data()
     QTest::newRow("read-only and different") << true << QByteArray("MZ old") << 0444;
     QTest::newRow("writable and different") << true << QByteArray("MZ old") << 0644;
     QTest::newRow("no permissions and different") << true << QByteArray("MZ old") << 0000;
+    QTest::newRow("cannot be opened") << true << QByteArray("<socket>") << 0444;
 }
 
 // Whatever stood there, the result is a byte-for-byte copy, read-only and executable.
@@ -184,9 +191,13 @@ void tst_Deployment::deploy()
     QVERIFY(QDir().mkpath(folder));
     const QString target = deployedPath(folder, "RK40");
     if (present) {
-        if (content == "<half>")
-            content = heldBytes.left(heldBytes.size() / 2);
-        QVERIFY(writeFile(target, content, mode));
+        if (content == "<socket>") {
+            QVERIFY(makeSocketFile(target));
+        } else {
+            if (content == "<half>")
+                content = heldBytes.left(heldBytes.size() / 2);
+            QVERIFY(writeFile(target, content, mode));
+        }
     }
 
     deployExecutable(held, target);
