@@ -12,7 +12,9 @@ QString heldExecutable(const QString &model);
 // whether that worked to the debug output. Nothing else comes of a failure.
 void ensureFolder(const QString &folder);
 
-// Puts the held executable at the target path when nothing is there or what is there differs
-// from it; a stale file that cannot be removed stays as it is. Failures are not reported: they
+using FileDigest = QString (*)(const QString &path);
+
+// Puts the held executable at the target path when nothing is there or what is there has another
+// digest; a stale file that cannot be removed stays as it is. Failures are not reported: they
 // show when the deployed file is started.
-void deployExecutable(const QString &heldPath, const QString &targetPath);
+void deployExecutable(const QString &heldPath, const QString &targetPath, FileDigest digest);

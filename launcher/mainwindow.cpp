@@ -115,7 +115,7 @@ void MainWindow::Slot_Btn_ok_clicked()
     const QString folder = deploymentFolder();
     ensureFolder(folder);
     targetPath = deployedPath(folder, currentModel);
-    deployExecutable(heldExecutable(currentModel), targetPath);
+    deployExecutable(heldExecutable(currentModel), targetPath, &MainWindow::fileMd5);
 
     QTimer::singleShot(300, Qt::PreciseTimer, this, LaunchStep{this});
 }

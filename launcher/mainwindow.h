@@ -43,7 +43,7 @@ private:
     void mouseMoveEvent(QMouseEvent *event) override;
 
     void applyStyleSheet();
-    QString fileMd5(const QString &path);
+    static QString fileMd5(const QString &path);
     QString findRunningModel();
 
     Ui::MainWindow *ui;

@@ -200,7 +200,7 @@ void tst_Deployment::deploy()
         }
     }
 
-    deployExecutable(held, target);
+    deployExecutable(held, target, md5OfFile);
 
     QCOMPARE(contentOf(target), heldBytes);
     QCOMPARE(modeOf(target), QStringLiteral("555"));
@@ -228,7 +228,7 @@ void tst_Deployment::identicalFileIsLeftAlone()
     QVERIFY(writeFile(target, contentOf(held), mode));
     const FileState before = stateOf(target);
 
-    deployExecutable(held, target);
+    deployExecutable(held, target, md5OfFile);
 
     QVERIFY(stateOf(target) == before);
     QCOMPARE(modeOf(target), QString::number(mode, 8));
@@ -243,7 +243,7 @@ void tst_Deployment::folderAtTheTargetPathStays()
     QVERIFY(writeFile(target + "/inside", "kept", 0644));
     const FileState before = stateOf(target);
 
-    deployExecutable(heldExecutable("RK70"), target);
+    deployExecutable(heldExecutable("RK70"), target, md5OfFile);
 
     // Making it writable touches its change time only.
     const FileState after = stateOf(target);
@@ -269,9 +269,9 @@ void tst_Deployment::otherModelsAreNotTouched()
     const FileState rk70Before = stateOf(rk70);
 
     const QString rk40 = deployedPath(folder, "RK40");
-    deployExecutable(heldExecutable("RK40"), rk40);
+    deployExecutable(heldExecutable("RK40"), rk40, md5OfFile);
     QVERIFY(writeFile(rk40, "changed by hand", 0444));
-    deployExecutable(heldExecutable("RK40"), rk40);
+    deployExecutable(heldExecutable("RK40"), rk40, md5OfFile);
 
     QCOMPARE(contentOf(rk40), contentOf(heldExecutable("RK40")));
     QVERIFY(stateOf(rk50) == rk50Before);
@@ -285,17 +285,17 @@ void tst_Deployment::failedCopyLeavesNothing()
     QVERIFY(QDir().mkpath(folder));
 
     const QString missingHeld = deployedPath(folder, "RK99");
-    deployExecutable(heldExecutable("RK99"), missingHeld);
+    deployExecutable(heldExecutable("RK99"), missingHeld, md5OfFile);
     QVERIFY(!QFile::exists(missingHeld));
 
     const QString noFolder = home->documents() + "/missing/RK40.exe";
-    deployExecutable(heldExecutable("RK40"), noFolder);
+    deployExecutable(heldExecutable("RK40"), noFolder, md5OfFile);
     QVERIFY(!QFile::exists(noFolder));
 
     // A stale file that was removed is not left half-replaced when the copy fails.
     const QString stale = deployedPath(folder, "RK98");
     QVERIFY(writeFile(stale, "stale", 0444));
-    deployExecutable(heldExecutable("RK98"), stale);
+    deployExecutable(heldExecutable("RK98"), stale, md5OfFile);
     QVERIFY(!QFile::exists(stale));
 
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
