@@ -1,5 +1,7 @@
 #include "widgets/comboxbtn.h"
 
+#include "widgettesting.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
@@ -17,7 +19,18 @@ Q_DECLARE_METATYPE(Qt::Alignment)
 
 namespace {
 
-const QRgb under = qRgb(255, 0, 255);
+const QRgb under = underColour;
+
+// Only the box's own painting: no background and none of its children (the line edit).
+QImage renderOwn(QWidget &widget)
+{
+    return renderOver(widget, QWidget::RenderFlags());
+}
+
+bool contains(const QImage &image, QRgb colour)
+{
+    return countPixels(image, colour) > 0;
+}
 const QRgb normalRgb = qRgb(200, 100, 0);
 
 QImage solid(QSize size, QRgb colour)
@@ -35,54 +48,6 @@ QImage positions(QSize size)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qRgb(20 + 3 * x, 20 + 3 * y, 90));
     return image;
-}
-
-// Only the box's own painting: no background and none of its children (the line edit).
-QImage renderOwn(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_RGB32);
-    image.fill(under);
-    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    return image;
-}
-
-QRect inkRect(const QImage &image, QRgb background)
-{
-    QRect ink;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != background)
-                ink |= QRect(x, y, 1, 1);
-    return ink;
-}
-
-bool contains(const QImage &image, QRgb colour)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == colour)
-                return true;
-    return false;
-}
-
-void sendEnter(QWidget *widget)
-{
-    QEvent event(QEvent::Enter);
-    QApplication::sendEvent(widget, &event);
-}
-
-void sendLeave(QWidget *widget)
-{
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(widget, &event);
-}
-
-void doubleClick(QWidget *widget, Qt::MouseButton button, QPoint pos)
-{
-    QTest::mousePress(widget, button, {}, pos);
-    QTest::mouseRelease(widget, button, {}, pos);
-    QTest::mouseDClick(widget, button, {}, pos);
-    QTest::mouseRelease(widget, button, {}, pos);
 }
 
 // Sees the releases that travel on from a child.

@@ -1,5 +1,7 @@
 #include "widgets/mypushbutton.h"
 
+#include "widgettesting.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -14,9 +16,7 @@ Q_DECLARE_METATYPE(Qt::MouseButton)
 
 namespace {
 
-// What lies under the button when it is rendered without a background: any pixel of this
-// colour was left alone by the button's painting.
-const QRgb under = qRgb(255, 0, 255);
+const QRgb under = underColour;
 
 const QRgb normalRgb = qRgb(200, 100, 0);
 const QRgb hoverRgb = qRgb(0, 160, 0);
@@ -28,51 +28,7 @@ const QRgb plainRgb = qRgb(150, 150, 220);
 
 QImage render(QWidget &widget)
 {
-    QImage image(widget.size(), QImage::Format_RGB32);
-    image.fill(under);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-// Bounding box of the pixels that differ from the background.
-QRect inkRect(const QImage &image, QRgb background)
-{
-    QRect ink;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != background)
-                ink |= QRect(x, y, 1, 1);
-    return ink;
-}
-
-int countPixels(const QImage &image, QRgb colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == colour;
-    return n;
-}
-
-void sendEnter(QWidget *widget)
-{
-    QEvent event(QEvent::Enter);
-    QApplication::sendEvent(widget, &event);
-}
-
-void sendLeave(QWidget *widget)
-{
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(widget, &event);
-}
-
-// The sequence the toolkit delivers for a double click.
-void doubleClick(QWidget *widget, Qt::MouseButton button, QPoint pos)
-{
-    QTest::mousePress(widget, button, {}, pos);
-    QTest::mouseRelease(widget, button, {}, pos);
-    QTest::mouseDClick(widget, button, {}, pos);
-    QTest::mouseRelease(widget, button, {}, pos);
+    return renderOver(widget, QWidget::DrawChildren);
 }
 
 // Counts the paint events a widget receives.
