@@ -23,6 +23,11 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowFlags(Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     Platform::fixWindowSize(this, size());
     setWindowTitle(QStringLiteral("Korvalis (V1.02)"));
+    // The picture buttons hold the pixmap cache at 1 KB, so each rule that the style sheet builds
+    // for the window decodes the background picture anew. Polished before its style sheet is set,
+    // the window gets its rules built once, as the style sheet polishes it, instead of once for an
+    // early style query and again when it is shown.
+    ensurePolished();
     applyStyleSheet();
     ui->label_waiting->hide();
 
