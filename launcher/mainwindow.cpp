@@ -25,8 +25,8 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Korvalis (V1.02)"));
     // The picture buttons hold the pixmap cache at 1 KB, so each rule that the style sheet builds
     // for the window decodes the background picture anew. Polished before its style sheet is set,
-    // the window gets its rules built once, as the style sheet polishes it, instead of once for an
-    // early style query and again when it is shown.
+    // the window has its rules built while the style sheet polishes it, and not first for an early
+    // style query and then all over again when it is shown.
     ensurePolished();
     applyStyleSheet();
     ui->label_waiting->hide();
