@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #ifndef KORVALIS_LAUNCHER
 #define KORVALIS_LAUNCHER ""
@@ -38,9 +39,11 @@ void dropDebugOutput(QtMsgType type, const QMessageLogContext &, const QString &
 }
 
 // Lets the event loop run, so that single-shot timers pending from earlier clicks or from the
-// buttons' construction fire before anything is timed.
+// buttons' construction fire before anything is timed. The copies of the click work leave much
+// to be written back; that is done first, so that it slows neither side of what follows.
 void settle(int ms)
 {
+    sync();
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
