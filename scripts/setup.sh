@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools procps
-          xvfb xdotool x11-utils imagemagick fonts-wqy-microhei binutils-mingw-w64-x86-64)
+          libx11-dev libxext-dev xvfb xdotool x11-utils imagemagick fonts-wqy-microhei
+          binutils-mingw-w64-x86-64)
 if [[ "${1:-}" == "--windows" ]]; then
     packages+=(g++-mingw-w64-x86-64-posix wine wine64 xz-utils locales)
 fi

@@ -497,9 +497,9 @@ QByteArray icoFile(const QImage &image)
     return bytes;
 }
 
-bool writePng(const QImage &image, const QString &path)
+bool writePng(const QImage &image, const QString &path, int quality = -1)
 {
-    if (image.save(path, "PNG"))
+    if (image.save(path, "PNG", quality))
         return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
@@ -524,7 +524,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    bool ok = writePng(background(), root.filePath(QStringLiteral("images/CH_Main.png")));
+    // Stored without compression: the launcher decodes the background more than once at start-up,
+    // and inflating it costs more there than the bigger file does.
+    bool ok = writePng(background(), root.filePath(QStringLiteral("images/CH_Main.png")), 100);
     for (const QString &model :
          {QStringLiteral("RK40"), QStringLiteral("RK50"), QStringLiteral("RK70")}) {
         ok &= writePng(face(model, false),
