@@ -15,7 +15,8 @@ if(WIN32)
         endforeach()
     endif()
 
-    option(KORVALIS_WINE_TEST "Build the process lister of the end-to-end test under Wine and register the test" OFF)
+    option(KORVALIS_WINE_TEST
+           "Build the process lister of the end-to-end test under Wine and register the test" OFF)
     if(KORVALIS_WINE_TEST)
         enable_testing()
         add_subdirectory(tests/windows)
