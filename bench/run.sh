@@ -10,7 +10,7 @@ if [[ $# -gt 0 && "$1" != --* ]]; then
     build="$1"
     shift
 fi
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALIS_PAD_STANDINS=ON \
+cmake -S "$root" -B "$build" -DKORVALIS_PAD_STANDINS=ON \
     -DKORVALIS_BUILD_BENCH=ON -DKORVALIS_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target korvalis_bench
 exec "$build/bench/korvalis_bench" "$@"

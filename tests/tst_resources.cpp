@@ -160,17 +160,23 @@ void tst_Resources::namingScheme()
     }
 }
 
-void tst_Resources::suffixlessPictureNames_data()
+// One row per picture of the tree: its name without suffix and its size in pixels.
+static void addPictureRows()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("background") << QStringLiteral("CH_Main") << QSize(954, 586);
+    QTest::newRow("CH_Main") << QStringLiteral("CH_Main") << QSize(954, 586);
     for (const QString &model : Models) {
         for (const char *state : {"_normal", "_focus"}) {
             const QString name = model + QLatin1String(state);
             QTest::newRow(qPrintable(name)) << name << QSize(136, 44);
         }
     }
+}
+
+void tst_Resources::suffixlessPictureNames_data()
+{
+    addPictureRows();
 }
 
 void tst_Resources::suffixlessPictureNames()
@@ -243,22 +249,14 @@ void tst_Resources::entriesArePlainFiles()
 
 void tst_Resources::pictureFormat_data()
 {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("CH_Main") << QStringLiteral(":/Images/CH_Main.png") << QSize(954, 586);
-    for (const QString &model : Models) {
-        for (const char *state : {"_normal", "_focus"}) {
-            const QString name = model + QLatin1String(state);
-            QTest::newRow(qPrintable(name))
-                << QStringLiteral(":/Images/%1.png").arg(name) << QSize(136, 44);
-        }
-    }
+    addPictureRows();
 }
 
 void tst_Resources::pictureFormat()
 {
-    QFETCH(QString, path);
+    QFETCH(QString, name);
     QFETCH(QSize, size);
+    const QString path = QStringLiteral(":/Images/%1.png").arg(name);
 
     const QByteArray bytes = readAll(path);
     QVERIFY(bytes.size() > 33);
