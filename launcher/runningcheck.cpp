@@ -18,9 +18,10 @@ QString firstModelIn(const QString &processList, const QStringList &models)
 QString runningModel(const QStringList &models)
 {
     const Platform::Command lister = Platform::processLister();
+    if (lister.program.isEmpty())
+        return QString();
     QProcess process;
-    if (!lister.program.isEmpty())
-        process.start(lister.program, lister.arguments, QIODevice::ReadWrite);
+    process.start(lister.program, lister.arguments, QIODevice::ReadWrite);
     process.waitForFinished(5000);
     const QString processList = QString::fromLocal8Bit(process.readAllStandardOutput());
     const QString found = firstModelIn(processList, models);

@@ -5,14 +5,18 @@
 namespace {
 
 QStringList collected;
+QStringList warned;
 QtMessageHandler previous = nullptr;
 
 void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtDebugMsg)
+    if (type == QtDebugMsg) {
         collected.append(message);
-    else
-        previous(type, context, message);
+        return;
+    }
+    if (type != QtInfoMsg)
+        warned.append(message);
+    previous(type, context, message);
 }
 
 } // namespace
@@ -20,6 +24,7 @@ void collect(QtMsgType type, const QMessageLogContext &context, const QString &m
 DebugLines::DebugLines()
 {
     collected.clear();
+    warned.clear();
     previous = qInstallMessageHandler(collect);
 }
 
@@ -31,4 +36,9 @@ DebugLines::~DebugLines()
 QStringList DebugLines::lines() const
 {
     return collected;
+}
+
+QStringList DebugLines::warnings() const
+{
+    return warned;
 }

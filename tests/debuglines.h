@@ -2,7 +2,8 @@
 
 #include <QStringList>
 
-// Collects what goes to the debug output while it lives; other messages go on as before.
+// Collects what goes to the debug output while it lives. Warnings and worse are collected apart
+// and go on as before.
 class DebugLines
 {
 public:
@@ -13,4 +14,5 @@ public:
     DebugLines &operator=(const DebugLines &) = delete;
 
     QStringList lines() const;
+    QStringList warnings() const;
 };

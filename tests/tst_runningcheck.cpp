@@ -1,5 +1,6 @@
 #include "launcher/runningcheck.h"
 
+#include "debuglines.h"
 #include "processes.h"
 #include "testhome.h"
 #include "testmain.h"
@@ -33,7 +34,6 @@ private slots:
     void listerOutput_data();
     void listerOutput();
     void listerGetsItsArguments();
-    void listerMissing();
     void listerInTheCurrentFolderIsNotRun();
     void hangingListerIsEndedAfterItsTime();
     void realListerSeesARunningProgram();
@@ -89,7 +89,7 @@ void tst_RunningCheck::search()
 
 void tst_RunningCheck::listerOutput_data()
 {
-    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QByteArray>("script"); // a null one: no ps on PATH at all
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("nothing runs") << QByteArray("printf 'init\\nbash\\n'") << "";
@@ -100,15 +100,23 @@ void tst_RunningCheck::listerOutput_data()
     QTest::newRow("standard error is not read") << QByteArray("echo RK40.exe >&2") << "";
     QTest::newRow("text ends at a zero byte") << QByteArray("printf 'init\\000RK40.exe\\n'") << "";
     QTest::newRow("crashing lister") << QByteArray("echo RK50.exe; kill -SEGV $$") << "RK50";
+    QTest::newRow("no ps at all") << QByteArray() << "";
 }
 
+// Whatever the lister does, the check writes nothing to the debug output.
 void tst_RunningCheck::listerOutput()
 {
     QFETCH(QByteArray, script);
     QFETCH(QString, expected);
 
-    home->installPs(script);
+    if (script.isNull())
+        qputenv("PATH", QFile::encodeName(home->binDir()));
+    else
+        home->installPs(script);
+    DebugLines debug;
     QCOMPARE(runningModel(models), expected);
+    QCOMPARE(debug.lines(), QStringList());
+    QCOMPARE(debug.warnings(), QStringList());
 }
 
 void tst_RunningCheck::listerGetsItsArguments()
@@ -121,12 +129,6 @@ void tst_RunningCheck::listerGetsItsArguments()
     QFile file(record);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("[-e]\n[-o]\n[comm=]\n"));
-}
-
-void tst_RunningCheck::listerMissing()
-{
-    qputenv("PATH", QFile::encodeName(home->binDir()));
-    QCOMPARE(runningModel(models), QString());
 }
 
 // Only PATH is searched: a ps planted beside the user's files never runs.
