@@ -14,7 +14,8 @@ void ensureFolder(const QString &folder);
 
 using FileDigest = QString (*)(const QString &path);
 
-// Puts the held executable at the target path when nothing is there or what is there has another
-// digest; a stale file that cannot be removed stays as it is. Failures are not reported: they
-// show when the deployed file is started.
+// Puts the held executable at the target path when nothing is there or what is there is not a
+// regular file with the same digest; a stale entry that cannot be removed stays as it is. Nothing
+// outside the target's folder is changed, whatever a link there points to. Failures are not
+// reported: they show when the deployed file is started.
 void deployExecutable(const QString &heldPath, const QString &targetPath, FileDigest digest);

@@ -8,6 +8,10 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace Platform {
@@ -26,19 +30,46 @@ Command processLister()
     return {system + QStringLiteral("/tasklist.exe"), {}};
 }
 
-// Clears the read-only attribute that every deployed copy carries.
+// Clears the read-only attribute that every deployed copy carries, on the entry itself: a link is
+// opened as a link, not followed. The attribute of a file with more than one name belongs to all
+// of them, so such a file keeps it.
 void makeWritable(const QString &path)
 {
-    QFile::setPermissions(path, QFileDevice::ReadOther | QFileDevice::WriteOther);
+    const HANDLE file = CreateFileW(
+        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+        FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(file, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        && (info.nNumberOfLinks <= 1 || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
+        FILE_BASIC_INFO basic = {}; // zero times stay as they are
+        basic.FileAttributes = info.dwFileAttributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
+        if (basic.FileAttributes == 0)
+            basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof(basic));
+    }
+    CloseHandle(file);
 }
 
 // The copy keeps the read-only attribute of the held executable.
 void setDeployedPermissions(const QString &) { }
 
+// The attributes of an unchanged file stay as they are.
+bool keepDeployedPermissions(const QString &)
+{
+    return true;
+}
+
 // The window flags already give a fixed-size window.
 void fixWindowSize(QWidget *, const QSize &) { }
 
 #else
+
+// r-xr-xr-x: what a deployed copy needs to be started by everybody, and nothing more.
+constexpr mode_t deployedMode = S_IRUSR | S_IXUSR | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH;
 
 // Only absolute entries of PATH count: an empty or relative one would mean the current folder.
 Command processLister()
@@ -56,23 +87,29 @@ Command processLister()
     return {};
 }
 
-// Windows' value for this would leave the owner unable to read or run a file that then cannot be
-// removed; adding the owner's write permission is all that is needed here. The user flags are left
-// out because they tell what the caller may do (everything, for root), not the file's mode.
-void makeWritable(const QString &path)
-{
-    const QFileDevice::Permissions ownerGroupOther = QFile::permissions(path)
-        & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-    QFile::setPermissions(path, ownerGroupOther | QFileDevice::WriteOwner);
-}
+// Removing an entry takes write permission on its folder, not on the entry: nothing to do.
+void makeWritable(const QString &) { }
 
 // A copy out of the resource tree is read-only but not executable.
 void setDeployedPermissions(const QString &path)
 {
-    QFile::setPermissions(path,
-                          QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                              | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                              | QFileDevice::ExeOther);
+    ::chmod(QFile::encodeName(path).constData(), deployedMode);
+}
+
+// Opened without following a link and without waiting on a pipe; the mode is changed through the
+// open file, so it is the file that was checked.
+bool keepDeployedPermissions(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool kept = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (kept && (st.st_mode & deployedMode) != deployedMode)
+        kept = st.st_nlink == 1 && ::fchmod(fd, deployedMode) == 0;
+    ::close(fd);
+    return kept;
 }
 
 // X11 window managers know nothing of the Windows fixed-size flag.

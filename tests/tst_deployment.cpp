@@ -2,15 +2,18 @@
 #include "launcher/filedigest.h"
 
 #include "debuglines.h"
+#include "filesizelimit.h"
 #include "filestate.h"
 #include "testhome.h"
 #include "testmain.h"
+#include "watchdog.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <memory>
 
 class tst_Deployment : public QObject
@@ -36,8 +39,11 @@ private slots:
     void deploy();
     void identicalFileIsLeftAlone_data();
     void identicalFileIsLeftAlone();
+    void targetKinds_data();
+    void targetKinds();
     void folderAtTheTargetPathStays();
     void otherModelsAreNotTouched();
+    void failedCopyLeavesNothing_data();
     void failedCopyLeavesNothing();
 
 private:
@@ -213,10 +219,10 @@ void tst_Deployment::identicalFileIsLeftAlone_data()
     QTest::addColumn<int>("mode");
 
     QTest::newRow("as deployed") << 0555;
-    QTest::newRow("writable") << 0644;
+    QTest::newRow("writable as well") << 0755;
 }
 
-// Equal digests: no rewrite and no permission change, whatever the permissions are.
+// Equal digests and the permissions a fresh copy gets: no rewrite and no permission change.
 void tst_Deployment::identicalFileIsLeftAlone()
 {
     QFETCH(int, mode);
@@ -232,6 +238,104 @@ void tst_Deployment::identicalFileIsLeftAlone()
 
     QVERIFY(stateOf(target) == before);
     QCOMPARE(modeOf(target), QString::number(mode, 8));
+}
+
+void tst_Deployment::targetKinds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("kept"); // the entry that stood there stays, else a fresh copy
+
+    QTest::newRow("symbolic link to a file outside") << "link to file" << false;
+    QTest::newRow("symbolic link to a folder outside") << "link to folder" << false;
+    QTest::newRow("hard link to a file outside") << "hard link" << false;
+    QTest::newRow("hard link to an unchanged copy outside") << "hard link to copy" << false;
+    QTest::newRow("dangling link") << "dangling link" << false;
+    QTest::newRow("named pipe") << "fifo" << false;
+    QTest::newRow("link to /dev/zero") << "link to zero" << false;
+    QTest::newRow("unchanged file, mode 0444") << "unchanged" << true;
+}
+
+// Whatever stands at the target, the click reads only a regular file, never blocks, changes
+// nothing outside the folder and leaves the held executable there, ready to be started.
+void tst_Deployment::targetKinds()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, kept);
+
+    const QString held = heldExecutable("RK40");
+    const QByteArray heldBytes = contentOf(held);
+    const QString folder = deploymentFolder();
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = deployedPath(folder, "RK40");
+
+    // Outside the folder: a read-only file, a copy of the held one and a read-only folder.
+    QDir outside(home->path() + "/outside");
+    QVERIFY(outside.mkpath("folder"));
+    const QStringList outsideFiles = {"file", "copy", "folder/inside"};
+    QVERIFY(writeFile(outside.filePath("file"), "not the held one", 0444));
+    QVERIFY(writeFile(outside.filePath("copy"), heldBytes, 0444));
+    QVERIFY(writeFile(outside.filePath("folder/inside"), "kept", 0644));
+    QCOMPARE(::chmod(QFile::encodeName(outside.filePath("folder")).constData(), 0555), 0);
+
+    const QByteArray targetName = QFile::encodeName(target);
+    const auto symlinkTo = [&](const QString &to) {
+        return ::symlink(QFile::encodeName(to).constData(), targetName.constData()) == 0;
+    };
+    const auto linkTo = [&](const QString &to) {
+        return ::link(QFile::encodeName(to).constData(), targetName.constData()) == 0;
+    };
+    if (kind == "link to file")
+        QVERIFY(symlinkTo(outside.filePath("file")));
+    else if (kind == "link to folder")
+        QVERIFY(symlinkTo(outside.filePath("folder")));
+    else if (kind == "hard link")
+        QVERIFY(linkTo(outside.filePath("file")));
+    else if (kind == "hard link to copy")
+        QVERIFY(linkTo(outside.filePath("copy")));
+    else if (kind == "dangling link")
+        QVERIFY(symlinkTo(outside.filePath("missing")));
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(targetName.constData(), 0644), 0);
+    else if (kind == "link to zero")
+        QVERIFY(symlinkTo("/dev/zero"));
+    else
+        QVERIFY(writeFile(target, heldBytes, 0444));
+    // Dated in the past, so that a fresh copy tells itself apart even where it reuses the inode.
+    const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, targetName.constData(), past, AT_SYMLINK_NOFOLLOW), 0);
+
+    QList<FileState> outsideBefore;
+    QList<QByteArray> outsideContent;
+    for (const QString &name : outsideFiles + QStringList{"folder"}) {
+        outsideBefore.append(stateOf(outside.filePath(name)));
+        outsideContent.append(contentOf(outside.filePath(name)));
+    }
+    {
+        Watchdog watchdog("the deployment", 1000);
+        deployExecutable(held, target, md5OfFile);
+    }
+
+    // What the start gets: a regular file of its own with the held bytes, read-only and executable.
+    const QFileInfo info(target);
+    QVERIFY(info.isFile());
+    QVERIFY(!info.isSymLink());
+    QCOMPARE(contentOf(target), heldBytes);
+    QCOMPARE(modeOf(target), QStringLiteral("555"));
+    QCOMPARE(stateOf(target).modified.tv_sec == past[1].tv_sec, kept);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"RK40.exe"});
+
+    const QStringList names = outsideFiles + QStringList{"folder"};
+    for (int i = 0; i < names.size(); ++i) {
+        const FileState after = stateOf(outside.filePath(names.at(i)));
+        QVERIFY2(after.inode == outsideBefore.at(i).inode, qPrintable(names.at(i)));
+        QVERIFY2(after.mode == outsideBefore.at(i).mode, qPrintable(names.at(i)));
+        QVERIFY2(contentOf(outside.filePath(names.at(i))) == outsideContent.at(i),
+                 qPrintable(names.at(i)));
+    }
+    QVERIFY(!QFileInfo::exists(outside.filePath("missing")));
+    QCOMPARE(outside.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({"copy", "file", "folder"}));
 }
 
 // A stale entry that cannot be removed stays as it was, and nothing is copied beside it.
@@ -279,25 +383,53 @@ void tst_Deployment::otherModelsAreNotTouched()
     QCOMPARE(contentOf(rk70), QByteArray("an old RK70"));
 }
 
+void tst_Deployment::failedCopyLeavesNothing_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("target"); // relative to the deployment folder
+    QTest::addColumn<bool>("stale"); // a stale file stands at the target first
+    QTest::addColumn<int>("sizeLimit"); // a file-size limit of this many bytes, as on a full disk
+
+    QTest::newRow("no held executable") << "RK99"
+                                        << "RK99.exe" << false << 0;
+    QTest::newRow("no folder") << "RK40"
+                               << "../missing/RK40.exe" << false << 0;
+    QTest::newRow("stale file removed, no held executable") << "RK98"
+                                                            << "RK98.exe" << true << 0;
+    QTest::newRow("write cut short") << "RK40"
+                                     << "RK40.exe" << false << 4096;
+    QTest::newRow("stale file removed, write cut short") << "RK50"
+                                                         << "RK50.exe" << true << 4096;
+    QTest::newRow("name refused") << "RK70" << QString(300, QLatin1Char('x')) + ".exe" << false
+                                  << 0;
+}
+
+// Nothing half-written is ever left at the target, nor beside it.
 void tst_Deployment::failedCopyLeavesNothing()
 {
+    QFETCH(QString, model);
+    QFETCH(QString, target);
+    QFETCH(bool, stale);
+    QFETCH(int, sizeLimit);
+
     const QString folder = deploymentFolder();
     QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + target;
+    if (stale)
+        QVERIFY(writeFile(path, "stale", 0444));
 
-    const QString missingHeld = deployedPath(folder, "RK99");
-    deployExecutable(heldExecutable("RK99"), missingHeld, md5OfFile);
-    QVERIFY(!QFile::exists(missingHeld));
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (sizeLimit > 0) {
+            limit = std::make_unique<FileSizeLimit>(rlim_t(sizeLimit));
+            QVERIFY(limit->isValid());
+        }
+        deployExecutable(heldExecutable(model), path, md5OfFile);
+    }
 
-    const QString noFolder = home->documents() + "/missing/RK40.exe";
-    deployExecutable(heldExecutable("RK40"), noFolder, md5OfFile);
-    QVERIFY(!QFile::exists(noFolder));
-
-    // A stale file that was removed is not left half-replaced when the copy fails.
-    const QString stale = deployedPath(folder, "RK98");
-    QVERIFY(writeFile(stale, "stale", 0444));
-    deployExecutable(heldExecutable("RK98"), stale, md5OfFile);
-    QVERIFY(!QFile::exists(stale));
-
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QVERIFY(!QFileInfo::exists(home->documents() + "/missing"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
     QVERIFY(QFileInfo(folder).isDir());

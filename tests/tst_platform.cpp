@@ -3,6 +3,7 @@
 #include "filestate.h"
 #include "testhome.h"
 #include "testmain.h"
+#include "watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,10 +25,12 @@ private slots:
     void processListerIsFoundOnPathOnly();
     void processListerWithoutPath();
 
-    void makeWritableAddsTheOwnersWrite_data();
-    void makeWritableAddsTheOwnersWrite();
+    void makeWritableChangesNothing_data();
+    void makeWritableChangesNothing();
     void deployedPermissionsAreReadAndExecute_data();
     void deployedPermissionsAreReadAndExecute();
+    void keepDeployedPermissions_data();
+    void keepDeployedPermissions();
     void missingFilesAreLeftMissing();
 
     void windowSizeIsFixed();
@@ -103,28 +106,26 @@ void tst_Platform::processListerWithoutPath()
     QVERIFY(Platform::processLister().program.isEmpty());
 }
 
-void tst_Platform::makeWritableAddsTheOwnersWrite_data()
+void tst_Platform::makeWritableChangesNothing_data()
 {
-    QTest::addColumn<int>("before");
-    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("mode");
 
-    QTest::newRow("read-only for all") << 0444 << 0644;
-    QTest::newRow("read and execute for all") << 0555 << 0755;
-    QTest::newRow("owner may only read") << 0400 << 0600;
-    QTest::newRow("no permissions at all") << 0000 << 0200;
-    QTest::newRow("already writable") << 0640 << 0640;
+    QTest::newRow("read-only for all") << 0444;
+    QTest::newRow("read and execute for all") << 0555;
+    QTest::newRow("no permissions at all") << 0000;
 }
 
-// The owner must keep reading and running a file whose removal then fails.
-void tst_Platform::makeWritableAddsTheOwnersWrite()
+// Removing an entry takes write permission on its folder only, so the entry is left as it is:
+// another name of the same file, or what a link points to, would change with it.
+void tst_Platform::makeWritableChangesNothing()
 {
-    QFETCH(int, before);
-    QFETCH(int, after);
+    QFETCH(int, mode);
 
     const QString file = home->path() + "/stale.exe";
-    QVERIFY(writeFile(file, "content", before));
+    QVERIFY(writeFile(file, "content", mode));
+    const FileState before = stateOf(file);
     Platform::makeWritable(file);
-    QCOMPARE(modeOf(file), QString::number(after, 8));
+    QVERIFY(stateOf(file) == before);
 }
 
 void tst_Platform::deployedPermissionsAreReadAndExecute_data()
@@ -147,11 +148,62 @@ void tst_Platform::deployedPermissionsAreReadAndExecute()
     QCOMPARE(modeOf(file), QStringLiteral("555"));
 }
 
+void tst_Platform::keepDeployedPermissions_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("mode"); // of the file, or of what the link points to
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<int>("modeAfter");
+
+    QTest::newRow("as deployed") << "file" << 0555 << true << 0555;
+    QTest::newRow("writable as well") << "file" << 0755 << true << 0755;
+    QTest::newRow("read-only") << "file" << 0444 << true << 0555;
+    QTest::newRow("read-only, with a second name") << "hard link" << 0444 << false << 0444;
+    QTest::newRow("as deployed, with a second name") << "hard link" << 0555 << true << 0555;
+    QTest::newRow("link to a read-only file") << "symbolic link" << 0444 << false << 0444;
+    QTest::newRow("pipe") << "fifo" << 0444 << false << 0444;
+}
+
+// A file that lacks what a fresh copy gets is given it, unless another name would show the change.
+void tst_Platform::keepDeployedPermissions()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, mode);
+    QFETCH(bool, kept);
+    QFETCH(int, modeAfter);
+
+    const QString deployed = home->path() + "/deployed.exe";
+    const QString other = home->path() + "/other";
+    const QByteArray deployedName = QFile::encodeName(deployed);
+    const QByteArray otherName = QFile::encodeName(other);
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(deployedName.constData(), mode_t(mode)), 0);
+        QCOMPARE(::chmod(deployedName.constData(), mode_t(mode)), 0);
+    } else if (kind == "file") {
+        QVERIFY(writeFile(deployed, "content", mode));
+    } else {
+        QVERIFY(writeFile(other, "content", mode));
+        if (kind == "hard link")
+            QCOMPARE(::link(otherName.constData(), deployedName.constData()), 0);
+        else
+            QCOMPARE(::symlink(otherName.constData(), deployedName.constData()), 0);
+    }
+
+    bool result = false;
+    {
+        Watchdog watchdog("keepDeployedPermissions", 5000);
+        result = Platform::keepDeployedPermissions(deployed);
+    }
+    QCOMPARE(result, kept);
+    QCOMPARE(modeOf(kind == "symbolic link" ? other : deployed), QString::number(modeAfter, 8));
+}
+
 void tst_Platform::missingFilesAreLeftMissing()
 {
     const QString file = home->path() + "/missing.exe";
     Platform::makeWritable(file);
     Platform::setDeployedPermissions(file);
+    QVERIFY(!Platform::keepDeployedPermissions(file));
     QVERIFY(!QFile::exists(file));
 }
 
