@@ -1,6 +1,7 @@
 #include "launcher/mainwindow.h"
 
 #include "debuglines.h"
+#include "filesizelimit.h"
 #include "filestate.h"
 #include "i18n/setlanguage.h"
 #include "modalboxes.h"
@@ -9,6 +10,7 @@
 #include "testmain.h"
 #include "widgets/mypushbutton.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -33,9 +35,11 @@ private slots:
     void runningCheck_data();
     void runningCheck();
     void twoClicksWithin300ms();
+    void launchStepRuns300msAfterTheClick();
     void failedStart_data();
     void failedStart();
     void hangingListerIsEnded();
+    void timeoutHidesTheNoticeWhileABoxIsOpen_data();
     void timeoutHidesTheNoticeWhileABoxIsOpen();
 
 private:
@@ -280,6 +284,21 @@ void tst_Launch::twoClicksWithin300ms()
     endProcess(pid);
 }
 
+// From the click to the lister's start: the 300 ms of the timer, with room for a loaded machine.
+void tst_Launch::launchStepRuns300msAfterTheClick()
+{
+    const QString started = home->path() + "/lister.started";
+    home->installPs("date +%s%N > '" + QFile::encodeName(started) + "'; echo RK70.exe");
+    makeWindow();
+    ModalBoxes boxes;
+
+    const qint64 clicked = QDateTime::currentMSecsSinceEpoch();
+    click("RK40");
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen().size(), 1, 10000);
+    const qint64 delay = contentOf(started).trimmed().toLongLong() / 1000000 - clicked;
+    QVERIFY2(delay >= 295 && delay < 1500, qPrintable(QString::number(delay)));
+}
+
 void tst_Launch::failedStart_data()
 {
     QTest::addColumn<QString>("obstacle");
@@ -299,10 +318,14 @@ void tst_Launch::failedStart_data()
                                                    << "RK50 运行失败" << QStringList();
     QTest::newRow("stale entry cannot be removed, English") << "target" << 1 << "Error"
                                                             << "RK50 Run failed" << QStringList();
+    QTest::newRow("copy cut short by a full disk")
+        << "full disk" << 2 << "错误"
+        << "RK50 运行失败" << QStringList{"新建目录是否成功 true"};
 }
 
-// Root ignores permissions, so the obstacles are entries of the wrong kind: a plain file where
-// Documents or the folder should be, a folder at the target path.
+// Root ignores permissions, so the obstacles are entries of the wrong kind (a plain file where
+// Documents or the folder should be, a folder at the target path) or a file-size limit that cuts
+// the copy short.
 void tst_Launch::failedStart()
 {
     QFETCH(QString, obstacle);
@@ -317,7 +340,7 @@ void tst_Launch::failedStart()
     } else if (obstacle == "folder") {
         QVERIFY(QDir().mkpath(home->documents()));
         plainFile = home->documents() + "/KORVALIS_APP";
-    } else {
+    } else if (obstacle == "target") {
         QVERIFY(QDir().mkpath(target("RK50")));
         QVERIFY(writeFile(target("RK50") + "/inside", "kept", 0644));
     }
@@ -330,7 +353,15 @@ void tst_Launch::failedStart()
     ModalBoxes boxes;
     DebugLines debug;
 
-    click("RK50");
+    {
+        // Far below the size of the held executable, and only while the click deploys it.
+        std::unique_ptr<FileSizeLimit> limit;
+        if (obstacle == "full disk") {
+            limit = std::make_unique<FileSizeLimit>(4096);
+            QVERIFY(limit->isValid());
+        }
+        click("RK50");
+    }
     QCOMPARE(debug.lines(), debugLines);
     QTRY_COMPARE(boxes.seen().size(), 1);
     QTRY_VERIFY(notice()->isHidden());
@@ -343,10 +374,13 @@ void tst_Launch::failedStart()
     QCOMPARE(after.mode, before.mode);
     QCOMPARE(after.modified.tv_sec, before.modified.tv_sec);
     QCOMPARE(after.modified.tv_nsec, before.modified.tv_nsec);
-    if (plainFile.isEmpty()) {
+    const QStringList deployed
+        = QDir(home->deploymentFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (obstacle == "target") {
         QCOMPARE(contentOf(target("RK50") + "/inside"), QByteArray("kept"));
-        QCOMPARE(QDir(home->deploymentFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 QStringList{"RK50.exe"});
+        QCOMPARE(deployed, QStringList{"RK50.exe"});
+    } else if (obstacle == "full disk") {
+        QCOMPARE(deployed, QStringList());
     } else {
         QCOMPARE(contentOf(plainFile), QByteArray("in the way"));
     }
@@ -373,17 +407,36 @@ void tst_Launch::hangingListerIsEnded()
     QVERIFY(processesRunning(target("RK40")).isEmpty());
 }
 
-// The box's own event loop runs the window's 3000 ms timeout, which hides the notice.
+void tst_Launch::timeoutHidesTheNoticeWhileABoxIsOpen_data()
+{
+    QTest::addColumn<QByteArray>("lister");
+    QTest::addColumn<int>("giveUpMs"); // the box is closed by force after this
+    QTest::addColumn<bool>("shownAtOpen");
+
+    QTest::newRow("quick lister: 3000 ms after the step began")
+        << QByteArray("echo RK40.exe") << 10000 << true;
+    // The timer, started before the check, is overdue when the box opens.
+    QTest::newRow("lister slower than 3000 ms: as soon as the box opens")
+        << QByteArray("sleep 3.5; echo RK40.exe") << 2000 << false;
+}
+
+// The box's own event loop runs the window's 3000 ms timeout, which hides the notice; the box is
+// closed only once the notice has gone.
 void tst_Launch::timeoutHidesTheNoticeWhileABoxIsOpen()
 {
-    home->installPs("echo RK40.exe");
+    QFETCH(QByteArray, lister);
+    QFETCH(int, giveUpMs);
+    QFETCH(bool, shownAtOpen);
+
+    home->installPs(lister);
     makeWindow();
-    ModalBoxes boxes([this] { return notice()->isHidden(); }, 10000);
+    ModalBoxes boxes([this] { return notice()->isHidden(); }, giveUpMs);
 
     click("RK50");
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen().size(), 1, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(boxes.openCount(), 0, 15000);
-    QVERIFY(!boxes.seen().first().closeWhenHeldAtOpen);
+    if (shownAtOpen)
+        QVERIFY(!boxes.seen().first().closeWhenHeldAtOpen);
     QCOMPARE(boxes.forcedCount(), 0);
     QVERIFY(notice()->isHidden());
     QVERIFY(!waitTimer()->isActive());
