@@ -482,12 +482,16 @@ void tst_ComBoxBtn::boxHoverPicture_data()
     QTest::addColumn<bool>("hoverReadable");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("hoverShown");
+    QTest::addColumn<bool>("disabledWhileOver");
 
-    QTest::newRow("same size") << QSize(40, 20) << true << true << true;
-    QTest::newRow("larger, cut at the edges") << QSize(60, 30) << true << true << true;
-    QTest::newRow("smaller") << QSize(20, 10) << true << true << true;
-    QTest::newRow("unreadable") << QSize() << false << true << false;
-    QTest::newRow("disabled") << QSize(40, 20) << true << false << false;
+    QTest::newRow("same size") << QSize(40, 20) << true << true << true << false;
+    QTest::newRow("larger, cut at the edges") << QSize(60, 30) << true << true << true << false;
+    QTest::newRow("smaller") << QSize(20, 10) << true << true << true << false;
+    QTest::newRow("unreadable") << QSize() << false << true << false << false;
+    QTest::newRow("disabled") << QSize(40, 20) << true << false << false << false;
+    // Leaving clears the hover taken while enabled; the normal picture covers the whole box, so
+    // the disabled base painting beneath it doesn't show.
+    QTest::newRow("disabled while over") << QSize(40, 20) << true << true << true << true;
 }
 
 // The normal picture is 40 x 20; the hover picture is drawn unscaled from the top-left corner.
@@ -497,6 +501,7 @@ void tst_ComBoxBtn::boxHoverPicture()
     QFETCH(bool, hoverReadable);
     QFETCH(bool, enabled);
     QFETCH(bool, hoverShown);
+    QFETCH(bool, disabledWhileOver);
 
     const QString normal = save(QStringLiteral("hover-normal"), solid(QSize(40, 20), normalRgb));
     const QImage hover = hoverReadable ? positions(hoverSize) : QImage();
@@ -513,6 +518,8 @@ void tst_ComBoxBtn::boxHoverPicture()
     QCOMPARE(before.pixel(39, 19), normalRgb);
 
     sendEnter(&box);
+    if (disabledWhileOver)
+        box.setEnabled(false);
     const QImage over = renderOwn(box);
     if (hoverShown) {
         QCOMPARE(over.pixel(0, 0), hover.pixel(0, 0));

@@ -8,7 +8,9 @@
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QProxyStyle>
 #include <QSignalSpy>
+#include <QStyleOptionFocusRect>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +49,31 @@ protected:
         if (event->type() == QEvent::Paint)
             ++paints;
         return false;
+    }
+};
+
+// Records every default-button frame it is asked to draw, and draws it as Fusion does.
+class FrameRecorder : public QProxyStyle
+{
+public:
+    FrameRecorder() : QProxyStyle(QStringLiteral("Fusion")) { }
+
+    struct Frame
+    {
+        const QWidget *widget;
+        int optionType;
+        QColor background;
+    };
+    mutable QList<Frame> frames;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_FrameDefaultButton) {
+            const auto *focus = qstyleoption_cast<const QStyleOptionFocusRect *>(option);
+            frames.append({widget, option->type, focus ? focus->backgroundColor : QColor()});
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 };
 
@@ -124,6 +151,7 @@ private slots:
     void emptyNormalTextTakesButtonText();
     void textColoursFallBack();
     void textsFallBack();
+    void frameIsTheDefaultButtonFrame();
 
     void sizeFollowsNormalPicture_data();
     void sizeFollowsNormalPicture();
@@ -401,16 +429,22 @@ void tst_myPushButton::stateTexts_data()
     QTest::addColumn<bool>("checkedLook");
     QTest::addColumn<QRgb>("colour");
     QTest::addColumn<bool>("checkedText");
+    QTest::addColumn<QColor>("disabledColor");
 
     const QRgb black = qRgb(0, 0, 0);
-    QTest::newRow("normal") << true << false << false << black << false;
-    QTest::newRow("hovered") << true << true << false << qRgb(255, 0, 0) << false;
+    QTest::newRow("normal") << true << false << false << black << false << QColor();
+    QTest::newRow("hovered") << true << true << false << qRgb(255, 0, 0) << false << QColor();
     // The checked-and-hovered colour starts invalid, which the painter draws as black.
-    QTest::newRow("checked, hovered") << true << true << true << black << true;
-    QTest::newRow("checked") << true << false << true << qRgb(255, 255, 255) << true;
-    QTest::newRow("disabled") << false << false << false << qRgb(0x43, 0x4d, 0x57) << false;
-    QTest::newRow("disabled while hovered") << false << true << false << qRgb(255, 0, 0) << false;
-    QTest::newRow("disabled, checked") << false << false << true << qRgb(255, 255, 255) << true;
+    QTest::newRow("checked, hovered") << true << true << true << black << true << QColor();
+    QTest::newRow("checked") << true << false << true << qRgb(255, 255, 255) << true << QColor();
+    QTest::newRow("disabled") << false << false << false << qRgb(0x43, 0x4d, 0x57) << false
+                              << QColor();
+    QTest::newRow("disabled, own colour")
+        << false << false << false << qRgb(30, 140, 60) << false << QColor(30, 140, 60);
+    QTest::newRow("disabled while hovered")
+        << false << true << false << qRgb(255, 0, 0) << false << QColor();
+    QTest::newRow("disabled, checked")
+        << false << false << true << qRgb(255, 255, 255) << true << QColor();
 }
 
 // The normal text is one narrow letter and the checked text a wide word, so the ink's width
@@ -422,12 +456,15 @@ void tst_myPushButton::stateTexts()
     QFETCH(bool, checkedLook);
     QFETCH(QRgb, colour);
     QFETCH(bool, checkedText);
+    QFETCH(QColor, disabledColor);
 
     myPushButton button(nullptr);
     const QString plain = picture(QSize(160, 40), plainRgb);
     button.setPictures(plain, plain, plain, plain, plain, plain);
     button.setTexts(QStringLiteral("I"), QStringLiteral("MMMMM"));
     button.setFontPixelSize(24);
+    if (disabledColor.isValid())
+        button.setDisabledColor(disabledColor);
     button.setCheckedLook(checkedLook);
     if (hovered)
         sendEnter(&button);
@@ -559,6 +596,28 @@ void tst_myPushButton::textsFallBack()
     const QImage fallback = paintChecked(QStringLiteral("MM"), QString());
     QCOMPARE(fallback, paintChecked(QStringLiteral("MM"), QStringLiteral("MM")));
     QVERIFY(fallback != paintChecked(QStringLiteral("MM"), QStringLiteral("II")));
+}
+
+// Fusion draws nothing for this frame, so the style records what the button asks of it.
+void tst_myPushButton::frameIsTheDefaultButtonFrame()
+{
+    FrameRecorder style;
+    myPushButton button(nullptr);
+    button.setStyle(&style);
+    giveStatePictures(button);
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::Window, QColor(10, 200, 30));
+    button.setPalette(palette);
+
+    render(button);
+    QCOMPARE(style.frames.size(), 0);
+
+    button.setFrameVisible(true);
+    render(button);
+    QCOMPARE(style.frames.size(), 1);
+    QCOMPARE(style.frames.at(0).widget, &button);
+    QCOMPARE(style.frames.at(0).optionType, int(QStyleOption::SO_FocusRect));
+    QCOMPARE(style.frames.at(0).background, QColor(10, 200, 30));
 }
 
 void tst_myPushButton::sizeFollowsNormalPicture_data()
@@ -711,11 +770,14 @@ void tst_myPushButton::enterAndLeave_data()
     QTest::addColumn<bool>("onlyWhenEnabled");
     QTest::addColumn<int>("entered");
     QTest::addColumn<QRgb>("shownWhileOver");
+    QTest::addColumn<bool>("disabledWhileOver");
 
-    QTest::newRow("enabled") << true << false << 1 << hoverRgb;
-    QTest::newRow("enabled, only when enabled") << true << true << 1 << hoverRgb;
-    QTest::newRow("disabled") << false << false << 1 << disabledRgb;
-    QTest::newRow("disabled, only when enabled") << false << true << 0 << disabledRgb;
+    QTest::newRow("enabled") << true << false << 1 << hoverRgb << false;
+    QTest::newRow("enabled, only when enabled") << true << true << 1 << hoverRgb << false;
+    QTest::newRow("disabled") << false << false << 1 << disabledRgb << false;
+    QTest::newRow("disabled, only when enabled") << false << true << 0 << disabledRgb << false;
+    // Leaving clears the hover that the button took while it was still enabled.
+    QTest::newRow("disabled while over") << true << false << 1 << hoverRgb << true;
 }
 
 void tst_myPushButton::enterAndLeave()
@@ -724,6 +786,7 @@ void tst_myPushButton::enterAndLeave()
     QFETCH(bool, onlyWhenEnabled);
     QFETCH(int, entered);
     QFETCH(QRgb, shownWhileOver);
+    QFETCH(bool, disabledWhileOver);
 
     myPushButton button(nullptr);
     giveStatePictures(button);
@@ -733,13 +796,15 @@ void tst_myPushButton::enterAndLeave()
     QSignalSpy leftSpy(&button, &myPushButton::mouseLeaved);
 
     sendEnter(&button);
+    if (disabledWhileOver)
+        button.setEnabled(false);
     QCOMPARE(enteredSpy.count(), entered);
     QCOMPARE(leftSpy.count(), 0);
     QCOMPARE(render(button).pixel(5, 5), shownWhileOver);
 
     sendLeave(&button);
     QCOMPARE(leftSpy.count(), 1);
-    QCOMPARE(render(button).pixel(5, 5), enabled ? normalRgb : disabledRgb);
+    QCOMPARE(render(button).pixel(5, 5), button.isEnabled() ? normalRgb : disabledRgb);
 
     // Leaving again, with hovered already clear, still signals.
     sendLeave(&button);
@@ -923,10 +988,13 @@ void tst_myPushButton::releaseSignals_data()
     QTest::addColumn<Qt::MouseButton>("mouseButton");
     QTest::addColumn<int>("rightClicks");
     QTest::addColumn<int>("clicks");
+    QTest::addColumn<QPoint>("releasedAt");
 
-    QTest::newRow("left") << Qt::LeftButton << 0 << 1;
-    QTest::newRow("right") << Qt::RightButton << 1 << 0;
-    QTest::newRow("middle") << Qt::MiddleButton << 0 << 0;
+    // Pressed at (7, 5) within the button.
+    QTest::newRow("left") << Qt::LeftButton << 0 << 1 << QPoint(7, 5);
+    QTest::newRow("right") << Qt::RightButton << 1 << 0 << QPoint(7, 5);
+    QTest::newRow("right, released elsewhere") << Qt::RightButton << 1 << 0 << QPoint(40, 22);
+    QTest::newRow("middle") << Qt::MiddleButton << 0 << 0 << QPoint(7, 5);
 }
 
 void tst_myPushButton::releaseSignals()
@@ -934,6 +1002,7 @@ void tst_myPushButton::releaseSignals()
     QFETCH(Qt::MouseButton, mouseButton);
     QFETCH(int, rightClicks);
     QFETCH(int, clicks);
+    QFETCH(QPoint, releasedAt);
 
     QWidget window;
     window.setGeometry(300, 200, 200, 100);
@@ -946,13 +1015,15 @@ void tst_myPushButton::releaseSignals()
     QSignalSpy rightSpy(button, &myPushButton::rightButtonClicked);
     QSignalSpy doubleSpy(button, &myPushButton::doubleClicked);
     QSignalSpy clickedSpy(button, &QAbstractButton::clicked);
-    QTest::mouseClick(button, mouseButton, {}, QPoint(7, 5));
+    QTest::mousePress(button, mouseButton, {}, QPoint(7, 5));
+    QCOMPARE(rightSpy.count(), 0);
+    QTest::mouseRelease(button, mouseButton, {}, releasedAt);
 
     QCOMPARE(rightSpy.count(), rightClicks);
     QCOMPARE(clickedSpy.count(), clicks);
     QCOMPARE(doubleSpy.count(), 0);
     if (rightClicks)
-        QCOMPARE(rightSpy.at(0).at(0).toPoint(), window.mapToGlobal(QPoint(17, 25)));
+        QCOMPARE(rightSpy.at(0).at(0).toPoint(), window.mapToGlobal(QPoint(10, 20) + releasedAt));
 }
 
 void tst_myPushButton::doubleClicks_data()

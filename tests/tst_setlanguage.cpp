@@ -53,6 +53,7 @@ private slots:
     void transitions_data();
     void transitions();
     void stateIsStoredBeforeTheSignal();
+    void sameValueFromTheSlotIsNoChange();
     void englishLookUps();
     void unloadableTranslationChangesNothing();
 
@@ -120,6 +121,32 @@ void tst_SetLanguage::stateIsStoredBeforeTheSignal()
     disconnect(c);
 
     QCOMPARE(seen, (QList<bool>{true, false}));
+}
+
+// A slot that asks again for the value just set must find it stored already.
+void tst_SetLanguage::sameValueFromTheSlotIsNoChange()
+{
+    SetLanguage *service = SetLanguage::instance();
+    QSignalSpy spy(service, &SetLanguage::LanguageChaned);
+    int value = 0;
+    bool inSlot = false;
+    QObject context;
+    connect(service, &SetLanguage::LanguageChaned, &context, [&] {
+        // Not from within itself, so that a service which stores too late signals twice
+        // instead of recursing without end.
+        if (inSlot)
+            return;
+        inSlot = true;
+        service->setLanguage(value);
+        inSlot = false;
+    });
+
+    value = 1;
+    service->setLanguage(value);
+    QCOMPARE(spy.count(), 1);
+    value = 2;
+    service->setLanguage(value);
+    QCOMPARE(spy.count(), 2);
 }
 
 void tst_SetLanguage::englishLookUps()
