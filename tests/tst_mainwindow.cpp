@@ -112,6 +112,11 @@ void tst_MainWindow::constructedState()
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowStaysOnTopHint));
+    // Exactly the two hints and what the toolkit adds for them: the window type, a title bar and a
+    // system menu. A frameless window, for one, would lose its only close button.
+    QCOMPARE(flags,
+             Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                 | Qt::MSWindowsFixedSizeDialogHint);
 
     QCOMPARE(window.styleSheet().size(), 186);
     QCOMPARE(window.styleSheet(), styleSheet);
