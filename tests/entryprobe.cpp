@@ -11,6 +11,8 @@
 
 namespace {
 
+bool highDpiScalingAtConstruction = false;
+
 void writeLine(const char *name, const QString &value)
 {
     std::printf("%s: %s\n", name, value.toUtf8().constData());
@@ -18,6 +20,8 @@ void writeLine(const char *name, const QString &value)
 
 void report()
 {
+    writeLine("highDpiScaling",
+              highDpiScalingAtConstruction ? QStringLiteral("on") : QStringLiteral("off"));
     MainWindow *window = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *found = qobject_cast<MainWindow *>(widget))
@@ -31,9 +35,10 @@ void report()
     QCoreApplication::exit(window ? 0 : 1);
 }
 
-// Runs inside the application object's constructor.
+// Runs inside the application object's constructor: the attribute holds what was set before it.
 void probe()
 {
+    highDpiScalingAtConstruction = QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling);
     QTimer::singleShot(0, QCoreApplication::instance(), &report);
 }
 

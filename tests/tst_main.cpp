@@ -61,6 +61,7 @@ private slots:
 
     void formTextsInTheLocalesLanguage_data();
     void formTextsInTheLocalesLanguage();
+    void highDpiScalingBeforeTheApplication();
 
 private:
     std::unique_ptr<TestHome> home;
@@ -96,6 +97,15 @@ void tst_Main::formTextsInTheLocalesLanguage()
     QVERIFY2(startUp.finished, qPrintable(startUp.errors));
     QVERIFY2(startUp.exitedNormally, qPrintable(startUp.errors));
     QCOMPARE(startUp.findings.value(QStringLiteral("notice")), notice);
+}
+
+// The attribute only counts when it is set before the application object exists.
+void tst_Main::highDpiScalingBeforeTheApplication()
+{
+    const StartUp startUp = startUnder(QStringLiteral("en_US.UTF-8"));
+    QVERIFY2(startUp.finished, qPrintable(startUp.errors));
+    QVERIFY2(startUp.exitedNormally, qPrintable(startUp.errors));
+    QCOMPARE(startUp.findings.value(QStringLiteral("highDpiScaling")), QStringLiteral("on"));
 }
 
 KORVALIS_TEST_MAIN(tst_Main)
