@@ -112,6 +112,11 @@ void tst_MainWindow::constructedState()
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowStaysOnTopHint));
+    // Exactly the two hints and what the toolkit adds for them: the window type, a title bar and a
+    // system menu. A frameless window, for one, would lose its only close button.
+    QCOMPARE(flags,
+             Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                 | Qt::MSWindowsFixedSizeDialogHint);
 
     QCOMPARE(window.styleSheet().size(), 186);
     QCOMPARE(window.styleSheet(), styleSheet);
@@ -356,7 +361,9 @@ void tst_MainWindow::dragBand_data()
 }
 
 // Window frame at (400, 290): a drag keeps the grab point, so a move of the pointer by
-// (150, 120) moves the window by as much.
+// (150, 120) moves the window by as much. The events come as on Windows, whose frame puts the
+// client area 8 pixels right of and 31 below the frame's corner: without a window manager there is
+// no frame, and a grab point taken from the client area would look right.
 void tst_MainWindow::dragBand()
 {
     QFETCH(QEvent::Type, type);
@@ -369,14 +376,15 @@ void tst_MainWindow::dragBand()
     QTRY_COMPARE(window->pos(), QPoint(400, 290));
     QWidget *central = window->centralWidget();
 
-    const QPointF global = press + QPointF(400, 290);
+    const QPointF client = QPointF(400, 290) + QPointF(8, 31);
+    const QPointF global = press + client;
     sendMouse(central, type, press, global, button, button);
     const QPointF to = global + QPointF(150, 120);
-    sendMouse(central, QEvent::MouseMove, to - QPointF(400, 290), to, Qt::NoButton, button);
+    sendMouse(central, QEvent::MouseMove, to - client, to, Qt::NoButton, button);
 
     const QPoint expected = drags ? QPoint(550, 410) : QPoint(400, 290);
     QTRY_COMPARE(window->pos(), expected);
-    sendMouse(central, QEvent::MouseButtonRelease, to, to, button, Qt::NoButton);
+    sendMouse(central, QEvent::MouseButtonRelease, to - client, to, button, Qt::NoButton);
 }
 
 void tst_MainWindow::dragMovesWhileAnyButtonIsHeld()
