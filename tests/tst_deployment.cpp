@@ -271,7 +271,7 @@ void tst_Deployment::targetKinds()
     // Outside the folder: a read-only file, a copy of the held one and a read-only folder.
     QDir outside(home->path() + "/outside");
     QVERIFY(outside.mkpath("folder"));
-    const QStringList outsideFiles = {"file", "copy", "folder/inside"};
+    const QStringList outsideEntries = {"file", "copy", "folder", "folder/inside"};
     QVERIFY(writeFile(outside.filePath("file"), "not the held one", 0444));
     QVERIFY(writeFile(outside.filePath("copy"), heldBytes, 0444));
     QVERIFY(writeFile(outside.filePath("folder/inside"), "kept", 0644));
@@ -306,7 +306,7 @@ void tst_Deployment::targetKinds()
 
     QList<FileState> outsideBefore;
     QList<QByteArray> outsideContent;
-    for (const QString &name : outsideFiles + QStringList{"folder"}) {
+    for (const QString &name : outsideEntries) {
         outsideBefore.append(stateOf(outside.filePath(name)));
         outsideContent.append(contentOf(outside.filePath(name)));
     }
@@ -325,13 +325,12 @@ void tst_Deployment::targetKinds()
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"RK40.exe"});
 
-    const QStringList names = outsideFiles + QStringList{"folder"};
-    for (int i = 0; i < names.size(); ++i) {
-        const FileState after = stateOf(outside.filePath(names.at(i)));
-        QVERIFY2(after.inode == outsideBefore.at(i).inode, qPrintable(names.at(i)));
-        QVERIFY2(after.mode == outsideBefore.at(i).mode, qPrintable(names.at(i)));
-        QVERIFY2(contentOf(outside.filePath(names.at(i))) == outsideContent.at(i),
-                 qPrintable(names.at(i)));
+    for (int i = 0; i < outsideEntries.size(); ++i) {
+        const QString &name = outsideEntries.at(i);
+        const FileState after = stateOf(outside.filePath(name));
+        QVERIFY2(after.inode == outsideBefore.at(i).inode, qPrintable(name));
+        QVERIFY2(after.mode == outsideBefore.at(i).mode, qPrintable(name));
+        QVERIFY2(contentOf(outside.filePath(name)) == outsideContent.at(i), qPrintable(name));
     }
     QVERIFY(!QFileInfo::exists(outside.filePath("missing")));
     QCOMPARE(outside.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
