@@ -411,6 +411,7 @@ void tst_Launch::timeoutHidesTheNoticeWhileABoxIsOpen_data()
 {
     QTest::addColumn<QByteArray>("lister");
     QTest::addColumn<int>("giveUpMs"); // the box is closed by force after this
+    // The notice must still show when the box opens; with an overdue timer it may already be gone.
     QTest::addColumn<bool>("shownAtOpen");
 
     QTest::newRow("quick lister: 3000 ms after the step began")
