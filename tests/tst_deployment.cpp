@@ -4,6 +4,7 @@
 #include "debuglines.h"
 #include "filesizelimit.h"
 #include "filestate.h"
+#include "modechange.h"
 #include "testhome.h"
 #include "testmain.h"
 #include "watchdog.h"
@@ -41,7 +42,8 @@ private slots:
     void identicalFileIsLeftAlone();
     void targetKinds_data();
     void targetKinds();
-    void folderAtTheTargetPathStays();
+    void unremovableStaleEntryStays_data();
+    void unremovableStaleEntryStays();
     void otherModelsAreNotTouched();
     void failedCopyLeavesNothing_data();
     void failedCopyLeavesNothing();
@@ -131,14 +133,17 @@ void tst_Deployment::folder_data()
     QTest::addColumn<bool>("createFolderFirst");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("folderAfter");
+    QTest::addColumn<bool>("readOnlyHome"); // a case that only an ordinary account can build
 
     QTest::newRow("nothing there yet")
-        << "" << false << QStringList{"新建目录是否成功 true"} << true;
-    QTest::newRow("folder exists") << "" << true << QStringList() << true;
+        << "" << false << QStringList{"新建目录是否成功 true"} << true << false;
+    QTest::newRow("folder exists") << "" << true << QStringList() << true << false;
     QTest::newRow("plain file at the folder's path")
-        << "Documents/KORVALIS_APP" << false << QStringList() << false;
+        << "Documents/KORVALIS_APP" << false << QStringList() << false << false;
     QTest::newRow("plain file where Documents should be")
-        << "Documents" << false << QStringList{"新建目录是否成功 false"} << false;
+        << "Documents" << false << QStringList{"新建目录是否成功 false"} << false << false;
+    QTest::newRow("read-only home")
+        << "" << false << QStringList{"新建目录是否成功 false"} << false << true;
 }
 
 void tst_Deployment::folder()
@@ -147,7 +152,10 @@ void tst_Deployment::folder()
     QFETCH(bool, createFolderFirst);
     QFETCH(QStringList, lines);
     QFETCH(bool, folderAfter);
+    QFETCH(bool, readOnlyHome);
 
+    if (readOnlyHome && modesAreIgnored())
+        QSKIP("root may create a folder in a read-only one");
     const QString folder = deploymentFolder();
     if (!plainFile.isEmpty()) {
         QVERIFY(QDir(home->path()).mkpath(QFileInfo(plainFile).path()));
@@ -155,6 +163,11 @@ void tst_Deployment::folder()
     }
     if (createFolderFirst)
         QVERIFY(QDir().mkpath(folder));
+    std::unique_ptr<ModeChange> readOnly;
+    if (readOnlyHome) {
+        readOnly = std::make_unique<ModeChange>(home->path(), 0555);
+        QVERIFY(readOnly->isValid());
+    }
 
     DebugLines debug;
     ensureFolder(folder);
@@ -168,14 +181,15 @@ void tst_Deployment::folder()
 void tst_Deployment::deploy_data()
 {
     QTest::addColumn<bool>("present");
-    // "<half>" stands for the first half of the held one, "<socket>" for an entry that cannot be
-    // opened for reading at all.
+    // "<half>" stands for the first half of the held one, "<flipped>" for the held one with its
+    // last byte changed, "<socket>" for an entry that cannot be opened for reading at all.
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("mode");
 
     QTest::newRow("missing") << false << QByteArray() << 0;
     QTest::newRow("other version") << true << QByteArray("MZ another version") << 0555;
     QTest::newRow("truncated") << true << QByteArray("<half>") << 0555;
+    QTest::newRow("same size, last byte changed") << true << QByteArray("<flipped>") << 0555;
     QTest::newRow("empty") << true << QByteArray() << 0555;
     QTest::newRow("read-only and different") << true << QByteArray("MZ old") << 0444;
     QTest::newRow("writable and different") << true << QByteArray("MZ old") << 0644;
@@ -200,8 +214,12 @@ void tst_Deployment::deploy()
         if (content == "<socket>") {
             QVERIFY(makeSocketFile(target));
         } else {
-            if (content == "<half>")
+            if (content == "<half>") {
                 content = heldBytes.left(heldBytes.size() / 2);
+            } else if (content == "<flipped>") {
+                content = heldBytes;
+                content.back() = char(~content.back());
+            }
             QVERIFY(writeFile(target, content, mode));
         }
     }
@@ -253,6 +271,8 @@ void tst_Deployment::targetKinds_data()
     QTest::newRow("named pipe") << "fifo" << false;
     QTest::newRow("link to /dev/zero") << "link to zero" << false;
     QTest::newRow("unchanged file, mode 0444") << "unchanged" << true;
+    // Only an ordinary account is kept from reading it: its digest is then that of no bytes.
+    QTest::newRow("unchanged file nobody may read") << "unreadable" << false;
 }
 
 // Whatever stands at the target, the click reads only a regular file, never blocks, changes
@@ -262,6 +282,8 @@ void tst_Deployment::targetKinds()
     QFETCH(QString, kind);
     QFETCH(bool, kept);
 
+    if (kind == "unreadable" && modesAreIgnored())
+        QSKIP("root may read a file whatever its mode");
     const QString held = heldExecutable("RK40");
     const QByteArray heldBytes = contentOf(held);
     const QString folder = deploymentFolder();
@@ -275,7 +297,8 @@ void tst_Deployment::targetKinds()
     QVERIFY(writeFile(outside.filePath("file"), "not the held one", 0444));
     QVERIFY(writeFile(outside.filePath("copy"), heldBytes, 0444));
     QVERIFY(writeFile(outside.filePath("folder/inside"), "kept", 0644));
-    QCOMPARE(::chmod(QFile::encodeName(outside.filePath("folder")).constData(), 0555), 0);
+    const ModeChange readOnlyFolder(outside.filePath("folder"), 0555);
+    QVERIFY(readOnlyFolder.isValid());
 
     const QByteArray targetName = QFile::encodeName(target);
     const auto symlinkTo = [&](const QString &to) {
@@ -299,7 +322,7 @@ void tst_Deployment::targetKinds()
     else if (kind == "link to zero")
         QVERIFY(symlinkTo("/dev/zero"));
     else
-        QVERIFY(writeFile(target, heldBytes, 0444));
+        QVERIFY(writeFile(target, heldBytes, kind == "unreadable" ? 0000 : 0444));
     // Dated in the past, so that a fresh copy tells itself apart even where it reuses the inode.
     const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
     QCOMPARE(::utimensat(AT_FDCWD, targetName.constData(), past, AT_SYMLINK_NOFOLLOW), 0);
@@ -337,25 +360,38 @@ void tst_Deployment::targetKinds()
              QStringList({"copy", "file", "folder"}));
 }
 
-// A stale entry that cannot be removed stays as it was, and nothing is copied beside it.
-void tst_Deployment::folderAtTheTargetPathStays()
+void tst_Deployment::unremovableStaleEntryStays_data()
 {
+    QTest::addColumn<bool>("readOnlyFolder"); // a stale file there, else a folder at the target
+
+    QTest::newRow("folder at the target path") << false;
+    QTest::newRow("stale file in a read-only folder") << true;
+}
+
+// A stale entry that cannot be removed stays as it was, and nothing is copied in its place.
+void tst_Deployment::unremovableStaleEntryStays()
+{
+    QFETCH(bool, readOnlyFolder);
+
+    if (readOnlyFolder && modesAreIgnored())
+        QSKIP("root may remove a file from a read-only folder");
     const QString folder = deploymentFolder();
     const QString target = deployedPath(folder, "RK70");
-    QVERIFY(QDir().mkpath(target));
-    QVERIFY(writeFile(target + "/inside", "kept", 0644));
+    const QString file = readOnlyFolder ? target : target + "/inside";
+    QVERIFY(QDir().mkpath(readOnlyFolder ? folder : target));
+    QVERIFY(writeFile(file, "kept", 0444));
+    std::unique_ptr<ModeChange> readOnly;
+    if (readOnlyFolder) {
+        readOnly = std::make_unique<ModeChange>(folder, 0555);
+        QVERIFY(readOnly->isValid());
+    }
     const FileState before = stateOf(target);
 
     deployExecutable(heldExecutable("RK70"), target, md5OfFile);
 
-    // Making it writable touches its change time only.
-    const FileState after = stateOf(target);
-    QVERIFY(QFileInfo(target).isDir());
-    QCOMPARE(after.inode, before.inode);
-    QCOMPARE(after.mode, before.mode);
-    QCOMPARE(after.modified.tv_nsec, before.modified.tv_nsec);
-    QCOMPARE(after.modified.tv_sec, before.modified.tv_sec);
-    QCOMPARE(contentOf(target + "/inside"), QByteArray("kept"));
+    QVERIFY(stateOf(target) == before);
+    QCOMPARE(QFileInfo(target).isDir(), !readOnlyFolder);
+    QCOMPARE(contentOf(file), QByteArray("kept"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"RK70.exe"});
 }
@@ -373,6 +409,7 @@ void tst_Deployment::otherModelsAreNotTouched()
 
     const QString rk40 = deployedPath(folder, "RK40");
     deployExecutable(heldExecutable("RK40"), rk40, md5OfFile);
+    QVERIFY(QFile::remove(rk40));
     QVERIFY(writeFile(rk40, "changed by hand", 0444));
     deployExecutable(heldExecutable("RK40"), rk40, md5OfFile);
 
@@ -403,7 +440,10 @@ void tst_Deployment::failedCopyLeavesNothing_data()
                                   << 0;
 }
 
-// Nothing half-written is ever left at the target, nor beside it.
+// Nothing half-written is left at the target, and a stale file once removed is not put back. A
+// write cut short cannot show whether its temporary file would be left beside the target: on Linux
+// that file has no name until it is linked at the target (O_TMPFILE), so the listing holds nothing
+// either way.
 void tst_Deployment::failedCopyLeavesNothing()
 {
     QFETCH(QString, model);
