@@ -5,6 +5,7 @@
 #include "filestate.h"
 #include "i18n/setlanguage.h"
 #include "modalboxes.h"
+#include "modechange.h"
 #include "processes.h"
 #include "testhome.h"
 #include "testmain.h"
@@ -31,7 +32,8 @@ private slots:
 
     void firstClickDeploysAndStarts();
     void secondClickFindsItRunning();
-    void staleFileIsReplacedBeforeTheStart();
+    void staleFile_data();
+    void staleFile();
     void runningCheck_data();
     void runningCheck();
     void twoClicksWithin300ms();
@@ -175,10 +177,35 @@ void tst_Launch::secondClickFindsItRunning()
     endProcess(pid);
 }
 
-void tst_Launch::staleFileIsReplacedBeforeTheStart()
+void tst_Launch::staleFile_data()
 {
+    QTest::addColumn<QString>("stale"); // what stands at RK70's target: a held executable or text
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<QString>("started"); // the held executable whose bytes are started
+
+    QTest::newRow("replaced before the start") << "an older RK70" << false << ":/exe/RK70.exe";
+    // Only an ordinary account is kept from removing it.
+    QTest::newRow("in a read-only folder, started as it is")
+        << ":/exe/RK40.exe" << true << ":/exe/RK40.exe";
+}
+
+// A stale file is replaced; one that cannot be removed stays, and the start runs it.
+void tst_Launch::staleFile()
+{
+    QFETCH(QString, stale);
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(QString, started);
+
+    if (readOnlyFolder && modesAreIgnored())
+        QSKIP("root may remove a file from a read-only folder");
     QVERIFY(QDir().mkpath(home->deploymentFolder()));
-    QVERIFY(writeFile(target("RK70"), "an older RK70", 0444));
+    const QByteArray staleBytes = stale.startsWith(':') ? contentOf(stale) : stale.toUtf8();
+    QVERIFY(writeFile(target("RK70"), staleBytes, readOnlyFolder ? 0555 : 0444));
+    std::unique_ptr<ModeChange> readOnly;
+    if (readOnlyFolder) {
+        readOnly = std::make_unique<ModeChange>(home->deploymentFolder(), 0555);
+        QVERIFY(readOnly->isValid());
+    }
     makeWindow();
     ModalBoxes boxes;
     DebugLines debug;
@@ -187,7 +214,7 @@ void tst_Launch::staleFileIsReplacedBeforeTheStart()
     QTRY_VERIFY(notice()->isHidden());
     qint64 pid = 0;
     expectStarted("RK70", &pid);
-    QCOMPARE(contentOf(target("RK70")), contentOf(":/exe/RK70.exe"));
+    QCOMPARE(contentOf(target("RK70")), contentOf(started));
     QVERIFY(boxes.seen().isEmpty());
     QVERIFY(debug.lines().isEmpty());
     endProcess(pid);
@@ -292,11 +319,14 @@ void tst_Launch::launchStepRuns300msAfterTheClick()
     makeWindow();
     ModalBoxes boxes;
 
-    const qint64 clicked = QDateTime::currentMSecsSinceEpoch();
     click("RK40");
+    // Taken once the slot has returned, so that the deployment's own time does not pad the delay.
+    const qint64 clicked = QDateTime::currentMSecsSinceEpoch();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen().size(), 1, 10000);
+    // The step is scheduled at the slot's end and starts the lister, so no less than 300 ms; a
+    // loaded machine gets half a second to start the fake lister, and a 1000 ms delay fails.
     const qint64 delay = contentOf(started).trimmed().toLongLong() / 1000000 - clicked;
-    QVERIFY2(delay >= 295 && delay < 1500, qPrintable(QString::number(delay)));
+    QVERIFY2(delay >= 295 && delay < 800, qPrintable(QString::number(delay)));
 }
 
 void tst_Launch::failedStart_data()
@@ -380,6 +410,8 @@ void tst_Launch::failedStart()
         QCOMPARE(contentOf(target("RK50") + "/inside"), QByteArray("kept"));
         QCOMPARE(deployed, QStringList{"RK50.exe"});
     } else if (obstacle == "full disk") {
+        // Nothing at the target. Whether the copy's temporary file would be left beside it cannot
+        // be seen here: on Linux it has no name until it is linked at the target (O_TMPFILE).
         QCOMPARE(deployed, QStringList());
     } else {
         QCOMPARE(contentOf(plainFile), QByteArray("in the way"));
