@@ -1,5 +1,6 @@
 #include "widgets/comboxbtn.h"
 
+#include "testmain.h"
 #include "widgettesting.h"
 
 #include <QAbstractItemView>
@@ -559,5 +560,5 @@ void tst_ComBoxBtn::boxNullNormalDrawsNothing()
     renderOwn(box);
 }
 
-QTEST_MAIN(tst_ComBoxBtn)
+KORVALIS_TEST_MAIN(tst_ComBoxBtn)
 #include "tst_comboxbtn.moc"

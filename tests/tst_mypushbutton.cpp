@@ -1,5 +1,6 @@
 #include "widgets/mypushbutton.h"
 
+#include "testmain.h"
 #include "widgettesting.h"
 
 #include <QApplication>
@@ -1084,5 +1085,5 @@ void tst_myPushButton::metaObject()
     QCOMPARE(qobject_cast<myPushButton *>(static_cast<QObject *>(&button)), &button);
 }
 
-QTEST_MAIN(tst_myPushButton)
+KORVALIS_TEST_MAIN(tst_myPushButton)
 #include "tst_mypushbutton.moc"

@@ -1,3 +1,5 @@
+#include "testhome.h"
+
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -456,6 +458,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    TestHome home;
     QApplication app(argc, argv);
     tst_Resources test;
     return QTest::qExec(&test, argc, argv);
