@@ -30,28 +30,66 @@ Command processLister()
     return {system + QStringLiteral("/tasklist.exe"), {}};
 }
 
-// Clears the read-only attribute that every deployed copy carries, on the entry itself: a link is
-// opened as a link, not followed. The attribute of a file with more than one name belongs to all
-// of them, so such a file keeps it.
-void makeWritable(const QString &path)
+namespace {
+
+// FileDispositionInfoEx, which MinGW's headers leave undeclared for any usual _WIN32_WINNT.
+constexpr auto dispositionInfoEx = FILE_INFO_BY_HANDLE_CLASS(21);
+
+// Zero attributes would mean "leave them as they are".
+bool setAttributes(HANDLE entry, DWORD attributes)
 {
-    const HANDLE file = CreateFileW(
+    FILE_BASIC_INFO basic = {}; // zero times stay as they are
+    basic.FileAttributes = attributes ? attributes : DWORD(FILE_ATTRIBUTE_NORMAL);
+    return SetFileInformationByHandle(entry, FileBasicInfo, &basic, sizeof(basic));
+}
+
+// The read-only attribute belongs to the file, which all its names share, so it is never left
+// cleared. From Windows 10 1809 on NTFS the name goes at once despite it, though, as with a plain
+// deletion, not while a program runs from the file. Elsewhere the attribute counts only when the
+// name is marked: it is cleared for that moment and put back, and the name goes at the close.
+bool markForDeletion(HANDLE entry, DWORD attributes)
+{
+#ifdef FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE
+    FILE_DISPOSITION_INFO_EX ex
+        = {FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS
+           | FILE_DISPOSITION_FLAG_FORCE_IMAGE_SECTION_CHECK
+           | FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE};
+    if (SetFileInformationByHandle(entry, dispositionInfoEx, &ex, sizeof(ex)))
+        return true;
+#endif
+    const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
+    if (readOnly && !setAttributes(entry, attributes & ~DWORD(FILE_ATTRIBUTE_READONLY)))
+        return false;
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    const bool marked
+        = SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof(disposition));
+    if (readOnly)
+        setAttributes(entry, attributes);
+    return marked;
+}
+
+} // namespace
+
+// Everything goes through one handle to the entry itself: a link is opened as a link, not
+// followed, and what is marked is what was looked at. A folder stays; a link to one goes as a link.
+bool removeStaleEntry(const QString &path)
+{
+    const HANDLE entry = CreateFileW(
         reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
-        FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+        DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileInformationByHandle(file, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-        && (info.nNumberOfLinks <= 1 || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
-        FILE_BASIC_INFO basic = {}; // zero times stay as they are
-        basic.FileAttributes = info.dwFileAttributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
-        if (basic.FileAttributes == 0)
-            basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-        SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof(basic));
-    }
-    CloseHandle(file);
+    if (entry == INVALID_HANDLE_VALUE)
+        return false;
+    FILE_ATTRIBUTE_TAG_INFO info;
+    const bool removed
+        = GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &info, sizeof(info))
+        && (!(info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            || ((info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                && IsReparseTagNameSurrogate(info.ReparseTag)))
+        && markForDeletion(entry, info.FileAttributes);
+    CloseHandle(entry);
+    return removed;
 }
 
 // The copy keeps the read-only attribute of the held executable.
@@ -87,8 +125,12 @@ Command processLister()
     return {};
 }
 
-// Removing an entry takes write permission on its folder, not on the entry: nothing to do.
-void makeWritable(const QString &) { }
+// Removing an entry takes write permission on its folder, not on the entry, and unlink removes
+// the name alone, never what a link points to nor a folder.
+bool removeStaleEntry(const QString &path)
+{
+    return QFile::remove(path);
+}
 
 // A copy out of the resource tree is read-only but not executable.
 void setDeployedPermissions(const QString &path)

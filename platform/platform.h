@@ -18,9 +18,10 @@ struct Command
 // The system's lister of running processes, never looked up in the current folder.
 Command processLister();
 
-// Lets a stale deployed entry be removed. Acts on the entry itself, never on what a link points
-// to, and changes nothing that another name of the same file would show.
-void makeWritable(const QString &path);
+// Removes a stale deployed entry whatever its permissions: the entry itself, never what a link
+// points to, and never a folder. Another name of the same file keeps its content and permissions.
+// True when the entry is gone, or goes as soon as nothing holds it open.
+bool removeStaleEntry(const QString &path);
 
 // Gives a freshly deployed copy the permissions it needs to be started.
 void setDeployedPermissions(const QString &path);

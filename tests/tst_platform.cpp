@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSize>
 #include <QWidget>
 #include <QtTest>
@@ -25,8 +26,8 @@ private slots:
     void processListerIsFoundOnPathOnly();
     void processListerWithoutPath();
 
-    void makeWritableChangesNothing_data();
-    void makeWritableChangesNothing();
+    void removeStaleEntryRemovesTheNameOnly_data();
+    void removeStaleEntryRemovesTheNameOnly();
     void deployedPermissionsAreReadAndExecute_data();
     void deployedPermissionsAreReadAndExecute();
     void keepDeployedPermissions_data();
@@ -106,26 +107,58 @@ void tst_Platform::processListerWithoutPath()
     QVERIFY(Platform::processLister().program.isEmpty());
 }
 
-void tst_Platform::makeWritableChangesNothing_data()
+void tst_Platform::removeStaleEntryRemovesTheNameOnly_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("mode"); // of the file, or of what the link points to
+    QTest::addColumn<bool>("removed");
 
-    QTest::newRow("read-only for all") << 0444;
-    QTest::newRow("read and execute for all") << 0555;
-    QTest::newRow("no permissions at all") << 0000;
+    QTest::newRow("read-only for all") << "file" << 0444 << true;
+    QTest::newRow("read and execute for all") << "file" << 0555 << true;
+    QTest::newRow("no permissions at all") << "file" << 0000 << true;
+    QTest::newRow("read-only, with a second name") << "hard link" << 0444 << true;
+    QTest::newRow("link to a read-only file") << "symbolic link" << 0444 << true;
+    QTest::newRow("link to a folder") << "link to folder" << 0555 << true;
+    QTest::newRow("empty folder") << "folder" << 0755 << false;
 }
 
-// Removing an entry takes write permission on its folder only, so the entry is left as it is:
-// another name of the same file, or what a link points to, would change with it.
-void tst_Platform::makeWritableChangesNothing()
+// Removing an entry takes write permission on its folder only, so nothing is changed first:
+// another name of the same file, or what a link points to, keeps its content and mode.
+void tst_Platform::removeStaleEntryRemovesTheNameOnly()
 {
+    QFETCH(QString, kind);
     QFETCH(int, mode);
+    QFETCH(bool, removed);
 
-    const QString file = home->path() + "/stale.exe";
-    QVERIFY(writeFile(file, "content", mode));
-    const FileState before = stateOf(file);
-    Platform::makeWritable(file);
-    QVERIFY(stateOf(file) == before);
+    const QString deployed = home->path() + "/stale.exe";
+    const QString other = home->path() + "/other";
+    const QByteArray deployedName = QFile::encodeName(deployed);
+    const QByteArray otherName = QFile::encodeName(other);
+    if (kind == "file") {
+        QVERIFY(writeFile(deployed, "content", mode));
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(deployed));
+    } else if (kind == "link to folder") {
+        QVERIFY(QDir().mkdir(other));
+        QCOMPARE(::chmod(otherName.constData(), mode_t(mode)), 0);
+        QCOMPARE(::symlink(otherName.constData(), deployedName.constData()), 0);
+    } else {
+        QVERIFY(writeFile(other, "content", mode));
+        if (kind == "hard link")
+            QCOMPARE(::link(otherName.constData(), deployedName.constData()), 0);
+        else
+            QCOMPARE(::symlink(otherName.constData(), deployedName.constData()), 0);
+    }
+
+    QCOMPARE(Platform::removeStaleEntry(deployed), removed);
+    struct stat st;
+    QCOMPARE(::lstat(deployedName.constData(), &st) != 0, removed);
+    if (kind == "link to folder")
+        QVERIFY(QFileInfo(other).isDir());
+    if (kind == "hard link" || kind == "symbolic link")
+        QCOMPARE(contentOf(other), QByteArray("content"));
+    if (kind != "file" && kind != "folder")
+        QCOMPARE(modeOf(other), QString::number(mode, 8));
 }
 
 void tst_Platform::deployedPermissionsAreReadAndExecute_data()
@@ -201,7 +234,7 @@ void tst_Platform::keepDeployedPermissions()
 void tst_Platform::missingFilesAreLeftMissing()
 {
     const QString file = home->path() + "/missing.exe";
-    Platform::makeWritable(file);
+    QVERIFY(!Platform::removeStaleEntry(file));
     Platform::setDeployedPermissions(file);
     QVERIFY(!Platform::keepDeployedPermissions(file));
     QVERIFY(!QFile::exists(file));

@@ -262,6 +262,30 @@ cmp -s "$held/RK40.exe" "$deployed/RK40.exe" || fail "the stale RK40.exe was not
 dos_read_only RK40.exe || fail "the replaced RK40.exe lacks the read-only attribute"
 end_model RK40
 
+step "RK40: a stale read-only file with a second name outside is replaced, that name kept"
+# Wine keeps the read-only attribute in the mode, which all names of a file share. A symbolic link
+# at the target is not tried: Wine deletes what a Unix link points to, not the link.
+second=$tmp/outside/RK40.exe
+mkdir -p "$tmp/outside"
+chmod u+w "$deployed/RK40.exe"
+rm "$deployed/RK40.exe"
+printf 'an older RK40.exe' >"$second"
+chmod a-w "$second"
+ln "$second" "$deployed/RK40.exe"
+dos_read_only RK40.exe || fail "the stale RK40.exe is not read-only to Windows"
+click_model 0
+wait_for 30 started_or_failed RK40 || fail "RK40 was not started"
+! box_shown 错误 || fail "the stale RK40.exe with a second name was not replaced: its start failed"
+cmp -s "$held/RK40.exe" "$deployed/RK40.exe" \
+        || fail "the stale RK40.exe with a second name was not replaced"
+[[ $(stat -c %h "$deployed/RK40.exe") == 1 ]] || fail "the replaced RK40.exe still shares its file"
+dos_read_only RK40.exe || fail "the replaced RK40.exe lacks the read-only attribute"
+[[ $(cat "$second") == 'an older RK40.exe' ]] \
+        || fail "the second name of the stale file was rewritten"
+[[ $(stat -c %a "$second") == 444 ]] \
+        || fail "the second name of the stale file lost its read-only mode: $(stat -c %a "$second")"
+end_model RK40
+
 step "RK50 while RK40 is listed: the box titled 提示, nothing started"
 printf 'RK40.exe\r\n' >"$system/tasklist.txt"
 before=$(stat -c '%i %Y %s' "$deployed/RK40.exe")
