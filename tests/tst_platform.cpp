@@ -14,6 +14,34 @@
 
 #include <memory>
 
+namespace {
+
+// Puts an entry of the given kind at `deployed`: a file, a folder or a fifo of that mode, or a
+// hard or symbolic link to a file or folder `other` of that mode.
+bool makeEntry(const QString &kind, int mode, const QString &deployed, const QString &other)
+{
+    const QByteArray deployedName = QFile::encodeName(deployed);
+    const QByteArray otherName = QFile::encodeName(other);
+    if (kind == "file")
+        return writeFile(deployed, "content", mode);
+    if (kind == "folder")
+        return QDir().mkdir(deployed);
+    if (kind == "fifo")
+        return ::mkfifo(deployedName.constData(), mode_t(mode)) == 0
+            && ::chmod(deployedName.constData(), mode_t(mode)) == 0;
+    if (kind == "link to folder") {
+        if (!QDir().mkdir(other) || ::chmod(otherName.constData(), mode_t(mode)) != 0)
+            return false;
+    } else if (!writeFile(other, "content", mode)) {
+        return false;
+    }
+    if (kind == "hard link")
+        return ::link(otherName.constData(), deployedName.constData()) == 0;
+    return ::symlink(otherName.constData(), deployedName.constData()) == 0;
+}
+
+} // namespace
+
 class tst_Platform : public QObject
 {
     Q_OBJECT
@@ -132,27 +160,11 @@ void tst_Platform::removeStaleEntryRemovesTheNameOnly()
 
     const QString deployed = home->path() + "/stale.exe";
     const QString other = home->path() + "/other";
-    const QByteArray deployedName = QFile::encodeName(deployed);
-    const QByteArray otherName = QFile::encodeName(other);
-    if (kind == "file") {
-        QVERIFY(writeFile(deployed, "content", mode));
-    } else if (kind == "folder") {
-        QVERIFY(QDir().mkdir(deployed));
-    } else if (kind == "link to folder") {
-        QVERIFY(QDir().mkdir(other));
-        QCOMPARE(::chmod(otherName.constData(), mode_t(mode)), 0);
-        QCOMPARE(::symlink(otherName.constData(), deployedName.constData()), 0);
-    } else {
-        QVERIFY(writeFile(other, "content", mode));
-        if (kind == "hard link")
-            QCOMPARE(::link(otherName.constData(), deployedName.constData()), 0);
-        else
-            QCOMPARE(::symlink(otherName.constData(), deployedName.constData()), 0);
-    }
+    QVERIFY(makeEntry(kind, mode, deployed, other));
 
     QCOMPARE(Platform::removeStaleEntry(deployed), removed);
     struct stat st;
-    QCOMPARE(::lstat(deployedName.constData(), &st) != 0, removed);
+    QCOMPARE(::lstat(QFile::encodeName(deployed).constData(), &st) != 0, removed);
     if (kind == "link to folder")
         QVERIFY(QFileInfo(other).isDir());
     if (kind == "hard link" || kind == "symbolic link")
@@ -207,20 +219,7 @@ void tst_Platform::keepDeployedPermissions()
 
     const QString deployed = home->path() + "/deployed.exe";
     const QString other = home->path() + "/other";
-    const QByteArray deployedName = QFile::encodeName(deployed);
-    const QByteArray otherName = QFile::encodeName(other);
-    if (kind == "fifo") {
-        QCOMPARE(::mkfifo(deployedName.constData(), mode_t(mode)), 0);
-        QCOMPARE(::chmod(deployedName.constData(), mode_t(mode)), 0);
-    } else if (kind == "file") {
-        QVERIFY(writeFile(deployed, "content", mode));
-    } else {
-        QVERIFY(writeFile(other, "content", mode));
-        if (kind == "hard link")
-            QCOMPARE(::link(otherName.constData(), deployedName.constData()), 0);
-        else
-            QCOMPARE(::symlink(otherName.constData(), deployedName.constData()), 0);
-    }
+    QVERIFY(makeEntry(kind, mode, deployed, other));
 
     bool result = false;
     {
