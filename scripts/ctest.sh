@@ -7,7 +7,8 @@ set -euo pipefail
 build=$(realpath "$1")
 shift
 
-tmp_entries() { find /tmp /tmp/.X11-unix -mindepth 1 -maxdepth 1 2>/dev/null | sort; }
+# What the tests make there is their user's; other users' programs may come and go meanwhile.
+tmp_entries() { find /tmp /tmp/.X11-unix -mindepth 1 -maxdepth 1 -user "$(id -u)" 2>/dev/null | sort; }
 
 # Processes that the tests started: they inherit TMPDIR, or run from or in one of the folders.
 # Called from / so that this script's own subshells do not count.
