@@ -18,10 +18,27 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+double middleMean(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t quarter = values.size() / 4;
+    double sum = 0;
+    for (size_t i = quarter; i < values.size() - quarter; ++i)
+        sum += values[i];
+    return sum / double(values.size() - 2 * quarter);
+}
+
 void printFigure(const std::string &name, double launcher, double reference, const char *unit,
                  double target)
 {
-    const double ratio = reference > 0 ? launcher / reference : 0;
+    printFigure(name, launcher, reference, unit, reference > 0 ? launcher / reference : 0, target);
+}
+
+void printFigure(const std::string &name, double launcher, double reference, const char *unit,
+                 double ratio, double target)
+{
     char verdict[48] = "";
     if (target > 0) {
         const bool ok = ratio <= target;

@@ -180,7 +180,10 @@ struct Run
 // Long enough for the launcher's delayed button style sheet to be in the memory peak.
 constexpr unsigned settleMs = 400;
 
-Run startOnce(FrameProbe &probe, const std::string &program, const Strings &environment)
+// With settle false the process is ended as soon as its first frame is seen, so that the two
+// sides' timed starts follow each other closely and see the same load on the machine.
+Run startOnce(FrameProbe &probe, const std::string &program, const Strings &environment,
+              bool settle)
 {
     Run run;
     const double start = nowMs();
@@ -200,8 +203,10 @@ Run startOnce(FrameProbe &probe, const std::string &program, const Strings &envi
         }
         usleep(500);
     }
-    usleep(settleMs * 1000);
-    run.peakKiB = peakResidentKiB(pid);
+    if (settle) {
+        usleep(settleMs * 1000);
+        run.peakKiB = peakResidentKiB(pid);
+    }
     endProcess(pid);
     return run;
 }
@@ -229,29 +234,51 @@ bool measureStartup(const StartupPrograms &programs)
                            "HOME=" + programs.home, "XDG_CONFIG_HOME=" + programs.home + "/.config",
                            "XDG_DATA_HOME", "XDG_CACHE_HOME", "WAYLAND_DISPLAY"});
 
-    std::vector<double> launcherMs, bareMs, launcherKiB, bareKiB;
     const std::string programsInOrder[2] = {programs.launcher, programs.bareWindow};
     // One unmeasured start of each warms the page cache and the font cache for both.
     for (const std::string &program : programsInOrder) {
-        if (startOnce(probe, program, environment).firstFrameMs < 0) {
+        if (startOnce(probe, program, environment, false).firstFrameMs < 0) {
             printNote("start-up: no painted window from " + program);
             return false;
         }
     }
+    // Other work on the machine slows single starts by a third or more and changes within
+    // seconds, so each launcher start is put against a bare start right beside it, and the
+    // figure is the mean of the middle half of these pairs' ratios. Without the memory settle a
+    // pair is cheap, and it takes six times as many pairs as memory starts to hold still.
+    const int pairs = 6 * programs.repetitions;
+    std::vector<double> launcherMs, bareMs, ratios;
+    for (int i = 0; i < pairs; ++i) {
+        double ms[2];
+        for (int k = 0; k < 2; ++k) {
+            const int side = (i + k) % 2;
+            ms[side] = startOnce(probe, programsInOrder[side], environment, false).firstFrameMs;
+            if (ms[side] < 0) {
+                printNote("start-up: a start showed no painted window");
+                return false;
+            }
+        }
+        launcherMs.push_back(ms[0]);
+        bareMs.push_back(ms[1]);
+        ratios.push_back(ms[0] / ms[1]);
+    }
+    std::vector<double> launcherKiB, bareKiB;
     for (int i = 0; i < programs.repetitions; ++i) {
         for (int k = 0; k < 2; ++k) {
-            const bool launcherTurn = (i + k) % 2 == 0;
-            const Run run = startOnce(probe, launcherTurn ? programs.launcher : programs.bareWindow,
-                                      environment);
+            const int side = (i + k) % 2;
+            const Run run = startOnce(probe, programsInOrder[side], environment, true);
             if (run.firstFrameMs < 0) {
                 printNote("start-up: a start showed no painted window");
                 return false;
             }
-            (launcherTurn ? launcherMs : bareMs).push_back(run.firstFrameMs);
-            (launcherTurn ? launcherKiB : bareKiB).push_back(double(run.peakKiB));
+            (side == 0 ? launcherKiB : bareKiB).push_back(double(run.peakKiB));
         }
     }
-    printFigure("start-up to first painted frame", median(launcherMs), median(bareMs), "ms", 1.3);
+
+    printNote("start-up: " + std::to_string(pairs)
+              + " pairs of starts side by side, means of the middle half (ratio: of the pairs')");
+    printFigure("start-up to first painted frame", middleMean(launcherMs), middleMean(bareMs), "ms",
+                middleMean(ratios), 1.3);
     printFigure("start-up peak resident memory", median(launcherKiB) / 1024, median(bareKiB) / 1024,
                 "MiB");
     return true;
