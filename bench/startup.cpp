@@ -3,6 +3,9 @@
 #include "bench/process.h"
 #include "bench/report.h"
 
+#include <QPixmap>
+#include <QPixmapCache>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -211,6 +214,17 @@ Run startOnce(FrameProbe &probe, const std::string &program, const Strings &envi
     return run;
 }
 
+// One decoding of the background picture as the style sheet does it: the suffix-less resource
+// name through the pixmap loader, with nothing in the pixmap cache.
+double backgroundDecodeMs()
+{
+    QPixmapCache::clear();
+    const double start = nowMs();
+    const QPixmap picture(QStringLiteral(":/Images/CH_Main"));
+    const double ms = nowMs() - start;
+    return picture.isNull() ? -1 : ms;
+}
+
 } // namespace
 
 bool measureStartup(const StartupPrograms &programs)
@@ -247,7 +261,12 @@ bool measureStartup(const StartupPrograms &programs)
     // figure is the mean of the middle half of these pairs' ratios. Without the memory settle a
     // pair is cheap, and it takes six times as many pairs as memory starts to hold still.
     const int pairs = 6 * programs.repetitions;
-    std::vector<double> launcherMs, bareMs, ratios;
+    std::vector<double> launcherMs, bareMs, ratios, extraMs, decodeMs;
+    // The first decoding also loads the image-format plugins, which the launcher does once.
+    if (backgroundDecodeMs() < 0) {
+        printNote("start-up: no background picture in the benchmark's resource tree");
+        return false;
+    }
     for (int i = 0; i < pairs; ++i) {
         double ms[2];
         for (int k = 0; k < 2; ++k) {
@@ -261,6 +280,9 @@ bool measureStartup(const StartupPrograms &programs)
         launcherMs.push_back(ms[0]);
         bareMs.push_back(ms[1]);
         ratios.push_back(ms[0] / ms[1]);
+        extraMs.push_back(ms[0] - ms[1]);
+        // Decoded here, the picture sees the same load as the pair beside it.
+        decodeMs.push_back(backgroundDecodeMs());
     }
     std::vector<double> launcherKiB, bareKiB;
     for (int i = 0; i < programs.repetitions; ++i) {
@@ -279,6 +301,15 @@ bool measureStartup(const StartupPrograms &programs)
               + " pairs of starts side by side, means of the middle half (ratio: of the pairs')");
     printFigure("start-up to first painted frame", middleMean(launcherMs), middleMean(bareMs), "ms",
                 middleMean(ratios), 1.3);
+    const double extra = middleMean(extraMs);
+    const double decodes = 2 * middleMean(decodeMs);
+    char split[240];
+    std::snprintf(split, sizeof split,
+                  "start-up: of the %.1f ms over the bare window, %.1f ms (%.0f%%) is decoding the "
+                  "background picture twice, as the 1 KB pixmap cache requires; the other %.1f ms "
+                  "is ours",
+                  extra, decodes, extra > 0 ? 100 * decodes / extra : 0, extra - decodes);
+    printNote(split);
     printFigure("start-up peak resident memory", median(launcherKiB) / 1024, median(bareKiB) / 1024,
                 "MiB");
     return true;
