@@ -99,7 +99,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     Bench::printNote("Korvalis benchmark: medians of " + std::to_string(repetitions)
-                     + " runs per figure, Qt " + qVersion());
+                     + " runs per figure but the start-up time (see its note), Qt " + qVersion());
 
     bool ran = true;
     if (wanted("click")) {
@@ -117,8 +117,8 @@ int main(int argc, char *argv[])
     }
     if (ran && wanted("startup")) {
         settle(400);
-        ran = Bench::measureStartup(
-            {KORVALIS_LAUNCHER, KORVALIS_BARE_WINDOW, home.toStdString(), repetitions});
+        ran = Bench::measureStartup({KORVALIS_LAUNCHER, KORVALIS_BARE_WINDOW, KORVALIS_DECODE_PROBE,
+                                     home.toStdString(), repetitions});
     }
     if (ran && Bench::anyTargetMissed())
         Bench::printNote("some figures missed their targets (see README.md)");

@@ -3,9 +3,6 @@
 #include "bench/process.h"
 #include "bench/report.h"
 
-#include <QPixmap>
-#include <QPixmapCache>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -214,15 +211,21 @@ Run startOnce(FrameProbe &probe, const std::string &program, const Strings &envi
     return run;
 }
 
-// One decoding of the background picture as the style sheet does it: the suffix-less resource
-// name through the pixmap loader, with nothing in the pixmap cache.
-double backgroundDecodeMs()
+struct Decodes
 {
-    QPixmapCache::clear();
-    const double start = nowMs();
-    const QPixmap picture(QStringLiteral(":/Images/CH_Main"));
-    const double ms = nowMs() - start;
-    return picture.isNull() ? -1 : ms;
+    double firstMs = -1; // with the search for the image-format plugins
+    double secondMs = -1;
+};
+
+// The background picture decoded twice in a fresh process, as the launcher's start-up does: in the
+// benchmark's own process the decoding runs at up to twice the speed, its memory already mapped.
+Decodes backgroundDecodes(const std::string &probe)
+{
+    Decodes decodes;
+    std::string output;
+    if (run({probe}, &output) == 0)
+        std::sscanf(output.c_str(), "%lf %lf", &decodes.firstMs, &decodes.secondMs);
+    return decodes;
 }
 
 } // namespace
@@ -261,10 +264,9 @@ bool measureStartup(const StartupPrograms &programs)
     // figure is the mean of the middle half of these pairs' ratios. Without the memory settle a
     // pair is cheap, and it takes six times as many pairs as memory starts to hold still.
     const int pairs = 6 * programs.repetitions;
-    std::vector<double> launcherMs, bareMs, ratios, extraMs, decodeMs;
-    // The first decoding also loads the image-format plugins, which the launcher does once.
-    if (backgroundDecodeMs() < 0) {
-        printNote("start-up: no background picture in the benchmark's resource tree");
+    std::vector<double> launcherMs, bareMs, ratios, extraMs, pluginMs, decodeMs;
+    if (backgroundDecodes(programs.decodeProbe).secondMs < 0) {
+        printNote("start-up: " + programs.decodeProbe + " decoded no background picture");
         return false;
     }
     for (int i = 0; i < pairs; ++i) {
@@ -282,7 +284,9 @@ bool measureStartup(const StartupPrograms &programs)
         ratios.push_back(ms[0] / ms[1]);
         extraMs.push_back(ms[0] - ms[1]);
         // Decoded here, the picture sees the same load as the pair beside it.
-        decodeMs.push_back(backgroundDecodeMs());
+        const Decodes decodes = backgroundDecodes(programs.decodeProbe);
+        pluginMs.push_back(decodes.firstMs - decodes.secondMs);
+        decodeMs.push_back(decodes.secondMs);
     }
     std::vector<double> launcherKiB, bareKiB;
     for (int i = 0; i < programs.repetitions; ++i) {
@@ -303,12 +307,18 @@ bool measureStartup(const StartupPrograms &programs)
                 middleMean(ratios), 1.3);
     const double extra = middleMean(extraMs);
     const double decodes = 2 * middleMean(decodeMs);
-    char split[240];
+    const double plugins = middleMean(pluginMs);
+    const auto share = [extra](double ms) {
+        return extra > 0 ? 100 * ms / extra : 0;
+    };
+    char split[400];
     std::snprintf(split, sizeof split,
                   "start-up: of the %.1f ms over the bare window, %.1f ms (%.0f%%) is decoding the "
-                  "background picture twice, as the 1 KB pixmap cache requires; the other %.1f ms "
-                  "is ours",
-                  extra, decodes, extra > 0 ? 100 * decodes / extra : 0, extra - decodes);
+                  "background picture twice, which the 1 KB pixmap cache requires, and %.1f ms "
+                  "(%.0f%%) finding the image-format plugins for its suffix-less name; the other "
+                  "%.1f ms is ours",
+                  extra, decodes, share(decodes), plugins, share(plugins),
+                  extra - decodes - plugins);
     printNote(split);
     printFigure("start-up peak resident memory", median(launcherKiB) / 1024, median(bareKiB) / 1024,
                 "MiB");

@@ -8,6 +8,7 @@ struct StartupPrograms
 {
     std::string launcher; // the launcher's executable
     std::string bareWindow; // the benchmark's bare main window of the same size
+    std::string decodeProbe; // decodes the launcher's background picture twice, fresh
     std::string home; // a temporary HOME for both
     int repetitions;
 };
