@@ -15,13 +15,13 @@ bash "$root/scripts/setup.sh"
 id "$user" >/dev/null 2>&1 || useradd --create-home --user-group --shell /bin/bash "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
 
-# The files of the checkout as its work tree has them, without build folders.
+# The files of the checkout as its work tree has them (one deleted there is left out), without
+# build folders.
 src=$home/korvalis
 rm -rf "$src"
 mkdir -p "$src"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
-    xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
-    tar --null -T - -cf -) | tar -C "$src" -xf -
+    tar --null -T - --ignore-failed-read -cf -) | tar -C "$src" -xf -
 chown -R "$user:" "$src"
 
 as_user() { runuser -u "$user" -- env -u XDG_RUNTIME_DIR HOME="$home" USER="$user" "$@"; }
