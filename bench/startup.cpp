@@ -285,8 +285,10 @@ bool measureStartup(const StartupPrograms &programs)
         extraMs.push_back(ms[0] - ms[1]);
         // Decoded here, the picture sees the same load as the pair beside it.
         const Decodes decodes = backgroundDecodes(programs.decodeProbe);
-        pluginMs.push_back(decodes.firstMs - decodes.secondMs);
-        decodeMs.push_back(decodes.secondMs);
+        if (decodes.secondMs >= 0) {
+            pluginMs.push_back(decodes.firstMs - decodes.secondMs);
+            decodeMs.push_back(decodes.secondMs);
+        }
     }
     std::vector<double> launcherKiB, bareKiB;
     for (int i = 0; i < programs.repetitions; ++i) {
