@@ -32,8 +32,18 @@ Command processLister()
 
 namespace {
 
-// FileDispositionInfoEx, which MinGW's headers leave undeclared for any usual _WIN32_WINNT.
+// FileDispositionInfoEx and its flags, with the values that Windows gives them. Not every kit's
+// headers declare them, and the one-step removal must be built in with any of them.
 constexpr auto dispositionInfoEx = FILE_INFO_BY_HANDLE_CLASS(21);
+constexpr ULONG dispositionDelete = 0x1;
+constexpr ULONG dispositionPosixSemantics = 0x2;
+constexpr ULONG dispositionForceImageSectionCheck = 0x4;
+constexpr ULONG dispositionIgnoreReadOnlyAttribute = 0x10;
+
+struct DispositionInfoEx
+{
+    ULONG flags;
+};
 
 // Zero attributes would mean "leave them as they are".
 bool setAttributes(HANDLE entry, DWORD attributes)
@@ -49,14 +59,11 @@ bool setAttributes(HANDLE entry, DWORD attributes)
 // name is marked: it is cleared for that moment and put back, and the name goes at the close.
 bool markForDeletion(HANDLE entry, DWORD attributes)
 {
-#ifdef FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE
-    FILE_DISPOSITION_INFO_EX ex
-        = {FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS
-           | FILE_DISPOSITION_FLAG_FORCE_IMAGE_SECTION_CHECK
-           | FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE};
+    DispositionInfoEx ex
+        = {dispositionDelete | dispositionPosixSemantics | dispositionForceImageSectionCheck
+           | dispositionIgnoreReadOnlyAttribute};
     if (SetFileInformationByHandle(entry, dispositionInfoEx, &ex, sizeof(ex)))
         return true;
-#endif
     const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
     if (readOnly && !setAttributes(entry, attributes & ~DWORD(FILE_ATTRIBUTE_READONLY)))
         return false;
