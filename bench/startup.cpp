@@ -264,7 +264,10 @@ bool measureStartup(const StartupPrograms &programs)
     // figure is the mean of the middle half of these pairs' ratios. Without the memory settle a
     // pair is cheap, and it takes six times as many pairs as memory starts to hold still.
     const int pairs = 6 * programs.repetitions;
-    std::vector<double> launcherMs, bareMs, ratios, extraMs, pluginMs, decodeMs;
+    std::vector<double> launcherMs, bareMs, ratios, extraMs;
+    // Only the pairs whose decode probe ran: the launcher against the bare window plus the
+    // decodings and the plugin search that its start-up cannot do without.
+    std::vector<double> probedLauncherMs, probedBareMs, requiredRatios, pluginMs, decodeMs;
     if (backgroundDecodes(programs.decodeProbe).secondMs < 0) {
         printNote("start-up: " + programs.decodeProbe + " decoded no background picture");
         return false;
@@ -286,6 +289,9 @@ bool measureStartup(const StartupPrograms &programs)
         // Decoded here, the picture sees the same load as the pair beside it.
         const Decodes decodes = backgroundDecodes(programs.decodeProbe);
         if (decodes.secondMs >= 0) {
+            probedLauncherMs.push_back(ms[0]);
+            probedBareMs.push_back(ms[1]);
+            requiredRatios.push_back(ms[0] / (ms[1] + decodes.firstMs + decodes.secondMs));
             pluginMs.push_back(decodes.firstMs - decodes.secondMs);
             decodeMs.push_back(decodes.secondMs);
         }
@@ -305,22 +311,29 @@ bool measureStartup(const StartupPrograms &programs)
 
     printNote("start-up: " + std::to_string(pairs)
               + " pairs of starts side by side, means of the middle half (ratio: of the pairs')");
+    // How the launcher compares with a bare window depends on how fast the machine decodes
+    // against how fast it starts Qt, so no bound on it holds everywhere; the verdict is on what
+    // the launcher adds beyond the work it is required to do.
     printFigure("start-up to first painted frame", middleMean(launcherMs), middleMean(bareMs), "ms",
-                middleMean(ratios), 1.3);
-    const double extra = middleMean(extraMs);
+                middleMean(ratios), 0);
+    if (requiredRatios.empty()) {
+        printNote("start-up: no decode probe run succeeded beside a pair");
+        return false;
+    }
+    const double bare = middleMean(probedBareMs);
     const double decodes = 2 * middleMean(decodeMs);
     const double plugins = middleMean(pluginMs);
-    const auto share = [extra](double ms) {
-        return extra > 0 ? 100 * ms / extra : 0;
-    };
+    // Shown as the sum of the parts that the note gives; the ratio is still the pairs' own.
+    printFigure("start-up beyond the required work", middleMean(probedLauncherMs),
+                bare + decodes + plugins, "ms", middleMean(requiredRatios), 1.1);
+    const double extra = middleMean(extraMs);
     char split[400];
     std::snprintf(split, sizeof split,
-                  "start-up: of the %.1f ms over the bare window, %.1f ms (%.0f%%) is decoding the "
-                  "background picture twice, which the 1 KB pixmap cache requires, and %.1f ms "
-                  "(%.0f%%) finding the image-format plugins for its suffix-less name; the other "
-                  "%.1f ms is ours",
-                  extra, decodes, share(decodes), plugins, share(plugins),
-                  extra - decodes - plugins);
+                  "start-up: the required work is the bare window (%.1f ms) and %.1f ms more: "
+                  "decoding the background picture twice, which the 1 KB pixmap cache requires "
+                  "(%.1f ms), and finding the image-format plugins for its suffix-less name "
+                  "(%.1f ms); of the %.1f ms over the bare window, the other %.1f ms is ours",
+                  bare, decodes + plugins, decodes, plugins, extra, extra - decodes - plugins);
     printNote(split);
     printFigure("start-up peak resident memory", median(launcherKiB) / 1024, median(bareKiB) / 1024,
                 "MiB");
