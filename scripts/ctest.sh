@@ -59,7 +59,7 @@ tmp_entries() {
 run() {
     local way=$1 user=$2 build=$3
     shift 3
-    local tmp status=0 signal=
+    local tmp status=0 signal= ctest=
     # Set first: the first process of a namespace receives no signal it has no handler for.
     trap 'signal=INT' INT
     trap 'signal=TERM' TERM
@@ -87,7 +87,8 @@ run() {
     if [[ -z $signal ]]; then
         "${as[@]}" env -C "$build" TMPDIR="$tmp" ctest --output-on-failure --no-tests=error \
             -j"$(nproc)" "$@" &
-        wait $! || status=$?
+        ctest=$!
+        wait "$ctest" || status=$?
     fi
 
     # What the run started: in the namespace every process but this one; elsewhere those that
@@ -108,6 +109,7 @@ run() {
     if [[ -n $signal ]]; then
         trap '' INT TERM HUP
         ((${#pids[@]} == 0)) || kill -KILL "${pids[@]}" 2>/dev/null || true
+        [[ -z $ctest ]] || wait "$ctest" 2>/dev/null || true
         chmod -R u+rwX "$tmp" 2>/dev/null || true
         rm -rf "$tmp"
         echo "$name: interrupted by SIG$signal; what the tests started is ended, their temporary folder removed" >&2

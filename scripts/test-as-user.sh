@@ -49,8 +49,16 @@ trap 'rm -f "$files"; remove_work' EXIT
 child=
 on_signal() {
     trap '' INT TERM HUP
-    [[ -z $child ]] || kill "-$1" "$child" 2>/dev/null || true
-    [[ -z $child ]] || wait "$child" 2>/dev/null || true
+    if [[ -n $child ]]; then
+        kill "-$1" -- "-$child" 2>/dev/null || true
+        wait "$child" 2>/dev/null || true
+        # The rest of its group, such as a build's compilers, before the folder goes.
+        for _ in {1..50}; do
+            kill -0 -- "-$child" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL -- "-$child" 2>/dev/null || true
+    fi
     echo "$name: interrupted by SIG$1; $work is removed" >&2
     exit "$2"
 }
@@ -60,7 +68,7 @@ trap 'on_signal HUP 129' HUP
 # A step in the background, so that a signal is handled at once and passed on.
 step() {
     local status=0
-    set -m # SIGINT not ignored in the step, so that it can be passed on
+    set -m # a process group of its own, SIGINT not ignored: the signal reaches all of it
     "$@" &
     child=$!
     set +m
