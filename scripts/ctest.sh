@@ -21,13 +21,10 @@ fail() {
 # An empty /tmp for the run, as a fresh system has it. A build or source folder under /tmp is
 # carried over to the same path, through a handle opened before the mount hides it.
 private_tmp() {
-    local dir other fd i
+    local dir fd i
     local -a fds=()
     for dir in "$@"; do
         [[ $dir == /tmp/* ]] || continue
-        for other in "$@"; do
-            [[ $dir != "$other"/* ]] || continue 2
-        done
         exec {fd}<"$dir"
         fds+=("$fd")
         keep+=("$dir")
