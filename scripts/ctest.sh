@@ -50,6 +50,37 @@ tmp_entries() {
     find /tmp -mindepth 1 \( "${prune[@]}" \) -prune -o -print | sort
 }
 
+# Whether a process is the run's: in the namespace every process but this one; elsewhere one that
+# inherited the run's TMPDIR. Zombies have ended already. Read without starting a process, and
+# asked again just before a kill, so that a pid taken over meanwhile is never hit.
+is_run_process() {
+    local proc=/proc/$1 stat var
+    [[ $1 != "$$" ]] || return 1
+    read -r stat 2>/dev/null <"$proc/stat" || return 1
+    stat=${stat##*) }
+    [[ ${stat%% *} != Z ]] || return 1
+    [[ $way == shared ]] || return 0
+    local -a vars=()
+    mapfile -t -d '' vars 2>/dev/null <"$proc/environ" || return 1
+    for var in "${vars[@]}"; do
+        [[ $var != "TMPDIR=$tmp" ]] || return 0
+    done
+    return 1
+}
+end_run_processes() {
+    local pid
+    for pid in "$@"; do
+        ! is_run_process "$pid" || kill -KILL "$pid" 2>/dev/null || true
+    done
+}
+
+# The run's temporary folder goes by the test user, whose files these are, so that root never acts
+# on what the user may have swapped in.
+remove_tmp() {
+    "${as[@]}" chmod -R u+rwX "$tmp" 2>/dev/null || true
+    "${as[@]}" rm -rf "$tmp"
+}
+
 # The run itself, inside the namespaces or, as the fallback, in place.
 # Arguments: <way> <user> <build> [ctest options...]; way is private or shared; user is "", an
 # account name (run through runuser) or uid:gid (mapped back from the namespace's root).
@@ -66,7 +97,12 @@ run() {
     if [[ $way == private ]]; then
         private_tmp "$build" "$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")"
     fi
-    tmp=$(mktemp -d /tmp/korvalis-tests.XXXXXX)
+    # Without a private /tmp, the caller's temporary folder holds the run's, as mktemp's own.
+    if [[ $way == shared && -z $user ]]; then
+        tmp=$(mktemp -d -t korvalis-tests.XXXXXX)
+    else
+        tmp=$(mktemp -d /tmp/korvalis-tests.XXXXXX)
+    fi
     local before=
     [[ $way != private ]] || before=$(tmp_entries "$tmp")
     [[ -z $user || $user == *:* ]] || chown "$user:" "$tmp"
@@ -88,27 +124,17 @@ run() {
         wait "$ctest" || status=$?
     fi
 
-    # What the run started: in the namespace every process but this one; elsewhere those that
-    # inherited the run's TMPDIR. Zombies have ended already.
     local -a pids=()
-    local proc stat
+    local proc
     for proc in /proc/[0-9]*; do
-        [[ ${proc#/proc/} != "$$" ]] || continue
-        read -r stat 2>/dev/null <"$proc/stat" || continue
-        stat=${stat##*) }
-        [[ ${stat%% *} != Z ]] || continue
-        if [[ $way == shared ]]; then
-            tr '\0' '\n' 2>/dev/null <"$proc/environ" | grep -qxF "TMPDIR=$tmp" || continue
-        fi
-        pids+=("${proc#/proc/}")
+        ! is_run_process "${proc#/proc/}" || pids+=("${proc#/proc/}")
     done
 
     if [[ -n $signal ]]; then
         trap '' INT TERM HUP
-        ((${#pids[@]} == 0)) || kill -KILL "${pids[@]}" 2>/dev/null || true
+        end_run_processes "${pids[@]}"
         [[ -z $ctest ]] || wait "$ctest" 2>/dev/null || true
-        chmod -R u+rwX "$tmp" 2>/dev/null || true
-        rm -rf "$tmp"
+        remove_tmp
         echo "$name: interrupted by SIG$signal; what the tests started is ended, their temporary folder removed" >&2
         case $signal in INT) exit 130 ;; HUP) exit 129 ;; *) exit 143 ;; esac
     fi
@@ -117,7 +143,7 @@ run() {
     if ((${#pids[@]})); then
         echo "The tests left these processes running:" >&2
         ps -o pid=,args= -p "$(IFS=,; echo "${pids[*]}")" >&2 || true
-        kill -KILL "${pids[@]}" 2>/dev/null || true
+        end_run_processes "${pids[@]}"
         left=1
     fi
     if [[ -n $(ls -A "$tmp") ]]; then
@@ -134,8 +160,7 @@ run() {
             left=1
         fi
     fi
-    chmod -R u+rwX "$tmp" 2>/dev/null || true
-    rm -rf "$tmp"
+    remove_tmp
 
     ((status == 0)) || fail "CTest failed (exit $status)"
     ((left == 0)) || fail "the tests left something behind (listed above)"
@@ -185,19 +210,28 @@ if "${probe[@]}" >/dev/null 2>&1; then
     "${ns[@]}" bash "$self" --run private "$user" "$build" "$@" &
     ns_pid=$!
     set +m
+    # To the namespace's first process, and only while unshare is still this shell's child, so
+    # that a pid taken over after its end is never hit.
     forward() {
-        local child
-        child=$(cat "/proc/$ns_pid/task/$ns_pid/children" 2>/dev/null) || true
+        local stat child=
+        trapped=1
+        read -r stat 2>/dev/null <"/proc/$ns_pid/stat" || return 0
+        read -r _ ppid _ <<<"${stat##*) }"
+        [[ $ppid == "$$" ]] || return 0
+        read -r child 2>/dev/null <"/proc/$ns_pid/task/$ns_pid/children" || true
         [[ -z $child ]] || kill "-$1" $child 2>/dev/null || true
     }
     trap 'forward INT' INT
     trap 'forward TERM' TERM
     trap 'forward HUP' HUP
-    # A trapped signal ends the wait, not the run: wait again until the namespace is gone.
+    # A trapped signal ends the wait, not the run: wait again until unshare has ended. A wait that
+    # finds it reported already (127) keeps the status it gave.
+    status=0
     while true; do
-        status=0
-        wait "$ns_pid" || status=$?
-        ((status > 128)) && kill -0 "$ns_pid" 2>/dev/null || break
+        trapped= code=0
+        wait "$ns_pid" || code=$?
+        ((code == 127 && status != 0)) || status=$code
+        [[ -n $trapped && $code != 127 ]] || break
     done
     exit "$status"
 fi

@@ -52,12 +52,13 @@ on_signal() {
     if [[ -n $child ]]; then
         kill "-$1" -- "-$child" 2>/dev/null || true
         wait "$child" 2>/dev/null || true
-        # The rest of its group, such as a build's compilers, before the folder goes.
-        for _ in {1..50}; do
-            kill -0 -- "-$child" 2>/dev/null || break
+        # The rest of its group, such as a build's compilers, before the folder goes. Killed only
+        # while the group still has members: an empty group's number may be anybody's next.
+        local tries=50
+        while kill -0 -- "-$child" 2>/dev/null; do
+            ((--tries > 0)) || { kill -KILL -- "-$child" 2>/dev/null; break; }
             sleep 0.1
         done
-        kill -KILL -- "-$child" 2>/dev/null || true
     fi
     echo "$name: interrupted by SIG$1; $work is removed" >&2
     exit "$2"

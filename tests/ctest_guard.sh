@@ -7,7 +7,8 @@
 set -uo pipefail
 runner=$(realpath "$1")
 work=$(mktemp -d)
-mark=korvalis-guard-$$-$RANDOM
+# Unique while the work folder exists, also between runs in other process namespaces.
+mark=korvalis-guard-${work##*.}
 passed=0
 failed=0
 bystanders=()
@@ -32,19 +33,21 @@ check() {
     fi
 }
 
-# Pids of the processes whose first argument is exactly the given name.
+# The processes whose first argument is exactly the given name; with a second argument, each is
+# sent that signal as soon as its name has been read.
 marked() {
     local proc arg0
     for proc in /proc/[0-9]*; do
         read -r -d '' arg0 2>/dev/null <"$proc/cmdline" || true
-        [[ $arg0 != "$1" ]] || echo "${proc#/proc/}"
+        [[ $arg0 == "$1" ]] || continue
+        if [[ -n ${2:-} ]]; then
+            kill "-$2" "${proc#/proc/}" 2>/dev/null
+        else
+            echo "${proc#/proc/}"
+        fi
     done
 }
-end_marked() {
-    local pids
-    pids=$(marked "$1")
-    [[ -z $pids ]] || kill -KILL $pids 2>/dev/null
-}
+end_marked() { marked "$1" KILL; }
 wait_until() {
     local tries=$(($1 * 10))
     shift
@@ -89,25 +92,13 @@ for build in build build2; do
 done
 cmake -S "$work/src" -B "$work/build-off" -DKORVALIS_BUILD_TESTS=OFF >/dev/null || exit 1
 
-# The fixture notes each run's TMPDIR where the runner carries it over into a private /tmp.
-export GUARD_MARK=$mark GUARD_STATE=$work/src/tmpdirs
+# The fixture notes each run's TMPDIR where the runner carries it over into a private /tmp. Without
+# one, the runner makes its temporary folder in ours, so that what a broken runner leaves goes with
+# the work folder.
+export GUARD_MARK=$mark GUARD_STATE=$work/src/tmpdirs TMPDIR=$work/tmp
+mkdir "$TMPDIR"
 path=$PATH
-# Where /tmp is shared, what a broken runner leaves in it is removed: the run's own folders only.
-tidy() {
-    local state=${1:-$GUARD_STATE} dir
-    if [[ $way == shared && -f $state ]]; then
-        while read -r dir; do
-            [[ $dir != /tmp/korvalis-tests.* ]] || rm -rf "$dir"
-        done <"$state"
-    fi
-    rm -f "$state"
-}
-guard() {
-    PATH=$path bash "$runner" "$@" >"$work/out" 2>&1
-    local status=$?
-    tidy
-    return "$status"
-}
+guard() { PATH=$path bash "$runner" "$@" >"$work/out" 2>&1; }
 
 for way in private shared; do
     path=$PATH
@@ -124,14 +115,12 @@ for way in private shared; do
     bystanders+=($!)
     (i=0; while :; do : >"/tmp/$mark.$((i++ % 5))"; sleep 0.05; done) &
     bystanders+=($!)
-    GUARD_STATE=$work/src/tmpdirs2 PATH=$path bash "$runner" "$work/build2" -R '^(clean|slow)$' \
-        >"$work/out2" 2>&1 &
+    PATH=$path bash "$runner" "$work/build2" -R '^(clean|slow)$' >"$work/out2" 2>&1 &
     second=$!
     guard "$work/build" -R '^(clean|slow)$'
     check "$way: a clean run passes" says "The tests left nothing behind."
     wait "$second"
     check "$way: a second run beside it passes too" test $? = 0
-    tidy "$work/src/tmpdirs2"
     check "$way: the shell in the build folder still runs" kill -0 "${bystanders[0]}"
     check "$way: the program writing to /tmp still runs" kill -0 "${bystanders[1]}"
     kill -KILL "${bystanders[@]}" 2>/dev/null
@@ -169,6 +158,7 @@ for way in private shared; do
     check "$way: and says why" says "configured without tests"
 
     for signal in TERM INT HUP; do
+        rm -f "$GUARD_STATE"
         set -m # the run in a process group of its own, its signals not ignored
         PATH=$path bash "$runner" "$work/build" -R '^waits$' >"$work/out" 2>&1 &
         run=$!
@@ -179,7 +169,6 @@ for way in private shared; do
         wait "$run"
         status=$?
         tmpdir=$(cat "$GUARD_STATE")
-        tidy
         check "$way: SIG$signal ends the run, reported as such" says "interrupted by SIG$signal"
         check "$way: with the signal's exit status" test "$status" = $((128 + $(kill -l "$signal")))
         check "$way: the tests' processes are ended" wait_until 5 none_marked "$mark"
